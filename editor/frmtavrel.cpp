@@ -1,0 +1,116 @@
+// The window, its commands and its background picture.
+#include "editor/frmtavrel.h"
+
+#include "model/hotspot.h"
+#include "model/mapmarkup.h"
+#include "platform/htmlhelp.h"
+#include "platform/imagelist.h"
+#include "platform/picture.h"
+#include "platform/tactionlist.h"
+#include "platform/tapplicationevents.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner)
+{
+    setupUi(this);
+    ScrollBox1->AdoptChildren();
+    setWindowIcon(ToolIcon(tpOpenImage));
+    ActionList1 = new TActionList(this);
+    ApplicationEvents1 = new TApplicationEvents(this);
+    connect(ApplicationEvents1, &TApplicationEvents::OnHint, this, &Tfrmtavrel::ApplicationEvents1Hint);
+    FormCreate();
+}
+
+void Tfrmtavrel::FormCreate()
+{
+    // An empty picture takes no room and receives no pointer events.
+    Image1->setGeometry(0, 0, 0, 0);
+    cbShape->setCurrentIndex(0);
+}
+
+QList<THotSpot *> Tfrmtavrel::HotSpots() const
+{
+    QList<THotSpot *> spots;
+    for (QObject *component : Image1->Components())
+        if (auto *spot = qobject_cast<THotSpot *>(component))
+            spots.append(spot);
+    return spots;
+}
+
+TMapValues Tfrmtavrel::MapValues() const
+{
+    TMapValues map;
+    map.Name = ToAnsi(eName->text());
+    map.ImageLocation = ToAnsi(eImage->text());
+    map.IncludeImage = cbIncludeImage->isChecked();
+    map.PictureSize = Image1->size();
+    map.PictureOffset = Image1->pos();
+    for (const THotSpot *spot : HotSpots())
+        map.Areas.append({spot->Shape(), spot->geometry(), spot->URL, spot->Target, spot->Title});
+    return map;
+}
+
+QByteArray Tfrmtavrel::BuildMapMarkup() const
+{
+    return WriteMapMarkup(MapValues());
+}
+
+// Only emptiness is refused: a name of spaces is the user's business.
+bool Tfrmtavrel::CheckMapName()
+{
+    if (!eName->text().isEmpty())
+        return true;
+    QMessageBox::warning(this, windowTitle(), tr("Map name should be defined"));
+    activateWindow(); // the message box may not hand activation back by itself
+    eName->setFocus();
+    return false;
+}
+
+void Tfrmtavrel::actOKExecute()
+{
+    if (CheckMapName())
+        done(mrOk);
+}
+
+void Tfrmtavrel::actCancelExecute()
+{
+    done(mrCancel);
+}
+
+void Tfrmtavrel::reject()
+{
+    done(mrCancel);
+}
+
+void Tfrmtavrel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        event->accept();
+    else
+        QDialog::keyPressEvent(event);
+}
+
+void Tfrmtavrel::actOpenImageExecute()
+{
+    if (!OpenPictureDialog1->Execute())
+        return;
+    const QString path = OpenPictureDialog1->FileName();
+    eImage->setText(QDir::toNativeSeparators(path));
+    if (std::optional<QImage> picture = LoadPictureFile(path))
+        Image1->SetPicture(std::move(*picture));
+}
+
+void Tfrmtavrel::actHelpExecute()
+{
+    const QString file = QCoreApplication::applicationDirPath() + QDir::separator() + QStringLiteral("tavrel.chm");
+    HtmlHelpA(nullptr, file, HH_DISPLAY_TOPIC, 0);
+}
+
+void Tfrmtavrel::ApplicationEvents1Hint()
+{
+    StatusBar1->setPanelText(0, ApplicationEvents1->Hint());
+}

@@ -1,0 +1,84 @@
+// The map editor dialog. Its layout and wiring live in frmtavrel.ui; this class only reacts.
+#pragma once
+
+#include "platform/graphics.h"
+#include "ui_frmtavrel.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QPoint>
+#include <QPointer>
+
+class TActionList;
+class TApplicationEvents;
+class THotSpot;
+struct TMapValues;
+
+// The dialog's results, as the host's class library numbers them.
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+class Tfrmtavrel : public QDialog, public Ui::frmtavrel {
+    Q_OBJECT
+public:
+    explicit Tfrmtavrel(QWidget *owner = nullptr);
+
+    // The close box cancels; Escape does not, so a stray key never throws a map away.
+    void reject() override;
+
+    // The dialog's map as plain values, and as the markup handed to the host.
+    TMapValues MapValues() const;
+    QByteArray BuildMapMarkup() const;
+
+    // Hotspots in creation order.
+    QList<THotSpot *> HotSpots() const;
+    void DrawRubberBand(QPoint p1, QPoint p2, TPenMode mode);
+
+public slots:
+    void FormCreate();
+    void actOKExecute();
+    void actCancelExecute();
+    void actOpenImageExecute();
+    void actHelpExecute();
+    void actOpenExecute();
+    void actSaveExecute();
+    void ApplicationEvents1Hint();
+
+    void Image1MouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
+    void Image1MouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
+    void Image1MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
+    void HotSpotMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
+    void Handle1MouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
+    void ScrollBox1MouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
+    void actHotSpotDeleteExecute();
+
+    void actHotSpotDeleteUpdate();
+    void eURLChange();
+    void eTargetChange();
+    void eTitleChange();
+    void cbColourChange();
+    void cbPenStyleChange();
+    void cbShapeChange();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // A hotspot with the pickers' colour and pen style, above all others, not selected.
+    THotSpot *CreateHotSpot(TShapeType shape, const QRect &boxBounds);
+    // Replaces the map with one read from a page; false when the user keeps the current one.
+    bool ReplaceMap(const struct TReadMap &map, const QString &pageFolder);
+    THotSpot *SelectedHotSpot() const;
+    void SetDetailsEnabled(bool enabled);
+    bool CheckMapName();
+    QString ChooseMapFile(QFileDialog::AcceptMode mode);
+
+    TActionList *ActionList1;
+    TApplicationEvents *ApplicationEvents1;
+    QPointer<THotSpot> FShownHotSpot; // what the detail panel showed at its last refresh
+    bool FDrawing = false;
+    QPoint FStartPoint, FEndPoint;
+};
+
+// Texts cross between widgets and markup as the system's 8-bit encoding, UTF-8, unchanged.
+inline QByteArray ToAnsi(const QString &text) { return text.toUtf8(); }
+inline QString FromAnsi(const QByteArray &text) { return QString::fromUtf8(text); }

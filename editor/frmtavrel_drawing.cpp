@@ -1,0 +1,105 @@
+// Pointer work on the picture: drawing hotspots with a rubber band, selecting, deleting, and
+// the status read-outs of the pointer and of the hotspot under it.
+#include "editor/frmtavrel.h"
+
+#include "model/coords.h"
+#include "model/hotspot.h"
+#include "model/mapmarkup.h"
+
+void Tfrmtavrel::DrawRubberBand(QPoint p1, QPoint p2, TPenMode mode)
+{
+    TCanvas &canvas = Image1->Canvas();
+    canvas.PenMode = mode;
+    canvas.Rectangle(p1, p2);
+}
+
+void Tfrmtavrel::Image1MouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, QPoint Pos)
+{
+    FDrawing = true;
+    Image1->Canvas().MoveTo(Pos.x(), Pos.y());
+    FStartPoint = Pos;
+    FEndPoint = Pos;
+    StatusBar1->setPanelText(1, QStringLiteral("%1x%2").arg(Pos.x()).arg(Pos.y()));
+    Handle1->Detach();
+}
+
+void Tfrmtavrel::Image1MouseMove(QObject *, Qt::KeyboardModifiers, QPoint Pos)
+{
+    if (FDrawing) {
+        DrawRubberBand(FStartPoint, FEndPoint, pmNotXor);
+        FEndPoint = Pos;
+        DrawRubberBand(FStartPoint, FEndPoint, pmNotXor);
+    }
+    StatusBar1->setPanelText(1, QStringLiteral("%1x%2").arg(Pos.x()).arg(Pos.y()));
+    StatusBar1->setPanelText(2, QString());
+}
+
+void Tfrmtavrel::Image1MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, QPoint Pos)
+{
+    if (FDrawing) {
+        // Erase the band where it was last drawn, even when the release is elsewhere.
+        DrawRubberBand(FStartPoint, FEndPoint, pmNotXor);
+        if (Pos.x() - FStartPoint.x() > 5 && Pos.y() - FStartPoint.y() > 5) {
+            const QPoint topLeft = ImageToBox(FStartPoint, Image1->pos());
+            THotSpot *spot = CreateHotSpot(cbShape->currentIndex() != 0 ? stCircle : stRectangle,
+                                           QRect(topLeft, QSize(Pos.x() - FStartPoint.x(), Pos.y() - FStartPoint.y())));
+            Handle1->Attach(spot);
+            Handle1->SetColors(spot->PenColor(), spot->PenColor());
+        }
+    }
+    FDrawing = false;
+}
+
+THotSpot *Tfrmtavrel::CreateHotSpot(TShapeType shape, const QRect &boxBounds)
+{
+    auto *spot = new THotSpot(ScrollBox1->viewport());
+    Image1->InsertComponent(spot);
+    spot->SetPenColor(cbColour->ColorValue());
+    spot->SetPenStyle(cbPenStyle->PenStyle());
+    spot->SetShape(shape);
+    spot->setGeometry(boxBounds);
+    spot->SetBrushStyle(bsClear);
+    spot->show(); // a new child is stacked above the picture and every earlier hotspot
+    connect(spot, &THotSpot::OnMouseDown, this, &Tfrmtavrel::HotSpotMouseDown);
+    connect(spot, &THotSpot::OnMouseMove, this, &Tfrmtavrel::Handle1MouseMove);
+    return spot;
+}
+
+THotSpot *Tfrmtavrel::SelectedHotSpot() const
+{
+    return qobject_cast<THotSpot *>(Handle1->AttachedControl());
+}
+
+void Tfrmtavrel::HotSpotMouseDown(QObject *Sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
+{
+    if (auto *spot = qobject_cast<THotSpot *>(Sender)) {
+        Handle1->Attach(spot);
+        Handle1->SetColors(spot->PenColor(), spot->PenColor());
+    }
+}
+
+void Tfrmtavrel::actHotSpotDeleteExecute()
+{
+    if (Handle1->Attached())
+        delete Handle1->AttachedControl();
+    Handle1->Detach();
+}
+
+void Tfrmtavrel::Handle1MouseMove(QObject *Sender, Qt::KeyboardModifiers, QPoint)
+{
+    auto *spot = qobject_cast<THotSpot *>(Sender);
+    if (!spot)
+        spot = SelectedHotSpot();
+    if (spot) {
+        const QByteArray readOut = FormatIfNotEmpty(" URL [%s]", spot->URL) + ' '
+            + FormatIfNotEmpty(" TARGET [%s]", spot->Target) + ' ' + FormatIfNotEmpty(" TITLE [%s]", spot->Title);
+        StatusBar1->setPanelText(2, FromAnsi(readOut));
+    }
+    StatusBar1->setPanelText(1, QString());
+}
+
+void Tfrmtavrel::ScrollBox1MouseMove(QObject *, Qt::KeyboardModifiers, QPoint)
+{
+    StatusBar1->setPanelText(1, QString());
+    StatusBar1->setPanelText(2, QString());
+}

@@ -1,0 +1,42 @@
+// One clickable area of the map: a windowless shape over the picture with a link, a frame
+// target and a title. It paints its rectangle, or the largest circle centred in its bounds,
+// and takes presses anywhere in its bounding rectangle.
+#pragma once
+
+#include "platform/graphics.h"
+
+#include <QByteArray>
+#include <QWidget>
+
+class THotSpot : public QWidget {
+    Q_OBJECT
+public:
+    explicit THotSpot(QWidget *parent = nullptr);
+
+    QByteArray URL, Target, Title;
+
+    TShapeType Shape() const { return FShape; }
+    void SetShape(TShapeType shape);
+    TColor PenColor() const { return FPenColor; }
+    void SetPenColor(TColor color);
+    TPenStyle PenStyle() const { return FPenStyle; }
+    void SetPenStyle(TPenStyle style);
+    TBrushStyle BrushStyle() const { return FBrushStyle; }
+    void SetBrushStyle(TBrushStyle style);
+
+signals:
+    // Sender is the hotspot; the point is in the hotspot's own coordinates.
+    void OnMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
+    void OnMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    TShapeType FShape = stRectangle;
+    TColor FPenColor = clBlack;
+    TPenStyle FPenStyle = psSolid;
+    TBrushStyle FBrushStyle = bsSolid;
+};

@@ -1,0 +1,35 @@
+#include "model/mapmarkup.h"
+
+#include "model/coords.h"
+
+
+QByteArray FormatIfNotEmpty(const char *templ, const QByteArray &value)
+{
+    if (value.isEmpty())
+        return {};
+    QByteArray text(templ);
+    // Replace only the first "%s", and never rescan the value: it may hold "%s" itself.
+    const qsizetype at = text.indexOf("%s");
+    return at < 0 ? text : text.left(at) + value + text.mid(at + 2);
+}
+
+QByteArray WriteMapMarkup(const TMapValues &map)
+{
+    QByteArray out;
+    if (map.IncludeImage && map.PictureSize.width() > 0) {
+        out += "<IMG src=\"" + map.ImageLocation + "\" border=\"0\" width=\""
+            + QByteArray::number(map.PictureSize.width()) + "\" height=\""
+            + QByteArray::number(map.PictureSize.height()) + "\" usemap=\"#" + map.Name
+            + "\">\n";
+    }
+    out += "<MAP NAME=\"" + map.Name + "\">\n";
+    for (const TAreaValues &area : map.Areas) {
+        const char *shape = IsCircle(area.Shape) ? "CIRCLE" : "RECT";
+        out += QByteArray("<AREA SHAPE=\"") + shape + "\" COORDS=\""
+            + CoordinatesText(area.Shape, area.Bounds, map.PictureOffset) + "\" HREF=\""
+            + area.URL + '"' + FormatIfNotEmpty(" TARGET=\"%s\"", area.Target)
+            + FormatIfNotEmpty(" TITLE=\"%s\"", area.Title) + ">\n";
+    }
+    out += "</MAP>\n";
+    return out;
+}

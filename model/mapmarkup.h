@@ -1,0 +1,30 @@
+// The image-map markup, written from plain values so it is testable without a dialog.
+#pragma once
+
+#include "platform/graphics.h"
+
+#include <QByteArray>
+#include <QPoint>
+#include <QRect>
+#include <QVector>
+
+struct TAreaValues {
+    TShapeType Shape = stRectangle;
+    QRect Bounds;          // box space
+    QByteArray URL, Target, Title;
+};
+
+struct TMapValues {
+    QByteArray Name;
+    QByteArray ImageLocation;
+    bool IncludeImage = false;
+    QSize PictureSize;     // 0 by 0 while no picture is loaded
+    QPoint PictureOffset;  // the picture's box-space position: never positive
+    QVector<TAreaValues> Areas;  // creation order
+};
+
+// The empty string for an empty value, else templ with its one "%s" replaced by value.
+QByteArray FormatIfNotEmpty(const char *templ, const QByteArray &value);
+
+// Values go in verbatim: the caller decides what the page gets. Lines end with LF only.
+QByteArray WriteMapMarkup(const TMapValues &map);

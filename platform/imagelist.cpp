@@ -1,0 +1,105 @@
+#include "platform/imagelist.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+void DrawPicture(QPainter &p, int index, const QColor &ink, const QColor &accent)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (index) {
+    case tpSave: // a disk
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(accent);
+        p.drawRoundedRect(QRectF(5, 5, 22, 22), 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(9, 5, 14, 8));
+        p.drawRect(QRectF(10, 18, 12, 9));
+        break;
+    case tpOK: // a tick
+        p.setPen(QPen(accent, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(6, 17), QPointF(13, 24), QPointF(26, 8)}));
+        break;
+    case tpOpen: { // an open folder
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(accent.lighter(130));
+        p.drawPolygon(QPolygonF({QPointF(4, 9), QPointF(12, 9), QPointF(14, 11), QPointF(26, 11),
+                                 QPointF(26, 25), QPointF(4, 25)}));
+        p.setBrush(accent);
+        p.drawPolygon(QPolygonF({QPointF(4, 25), QPointF(9, 15), QPointF(29, 15), QPointF(26, 25)}));
+        break;
+    }
+    case tpOpenImage: // a framed landscape
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(QColor(200, 230, 255));
+        p.drawRect(QRectF(4, 6, 24, 20));
+        p.setBrush(accent);
+        p.drawPolygon(QPolygonF({QPointF(5, 25), QPointF(13, 14), QPointF(19, 21), QPointF(22, 18),
+                                 QPointF(27, 25)}));
+        p.setBrush(QColor(250, 200, 40));
+        p.drawEllipse(QPointF(22, 11), 2.5, 2.5);
+        break;
+    case tpCancel: // a cross
+        p.setPen(QPen(accent, 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8, 8), QPointF(24, 24));
+        p.drawLine(QPointF(24, 8), QPointF(8, 24));
+        break;
+    case tpHelp: { // a question mark in a circle
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(accent);
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        QFont font = p.font();
+        font.setPixelSize(18);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(4, 4, 24, 24), Qt::AlignCenter, QStringLiteral("?"));
+        break;
+    }
+    case tpDeleteHotSpot: // a dashed area struck out
+        p.setPen(QPen(ink, 1.5, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(4, 6, 20, 16));
+        p.setPen(QPen(accent, 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(16, 16), QPointF(27, 27));
+        p.drawLine(QPointF(27, 16), QPointF(16, 27));
+        break;
+    default:
+        break;
+    }
+}
+
+QColor AccentOf(int index)
+{
+    switch (index) {
+    case tpSave: return QColor(60, 90, 170);
+    case tpOK: return QColor(30, 150, 50);
+    case tpOpen: return QColor(220, 170, 50);
+    case tpOpenImage: return QColor(60, 150, 70);
+    case tpCancel: return QColor(200, 40, 40);
+    case tpHelp: return QColor(40, 110, 200);
+    case tpDeleteHotSpot: return QColor(200, 40, 40);
+    default: return Qt::black;
+    }
+}
+} // namespace
+
+QPixmap ToolPicture(int index, bool highlighted)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QColor accent = AccentOf(index);
+    if (!highlighted) // resting buttons are quieter than the one under the pointer
+        accent = QColor::fromHsv(accent.hue(), accent.saturation() * 2 / 3, accent.value());
+    DrawPicture(painter, index, highlighted ? Qt::black : QColor(60, 60, 60), accent);
+    return pixmap;
+}
+
+QIcon ToolIcon(int index)
+{
+    QIcon icon;
+    icon.addPixmap(ToolPicture(index, false), QIcon::Normal);
+    icon.addPixmap(ToolPicture(index, true), QIcon::Active);
+    return icon;
+}

@@ -1,0 +1,18 @@
+// Opens the background picture: the kind is told by the file's first bytes, not its name.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+// Decoded pixels above this are refused before decoding: a hostile header cannot exhaust memory.
+inline constexpr qint64 MaxPictureBytes = 256LL * 1024 * 1024;
+
+enum class TPictureKind { Unknown, Gif87a, Gif89a, Bitmap, Png, Jfif };
+
+// Tells the kind from up to the first 11 bytes of a file.
+TPictureKind SniffPictureKind(const QByteArray &head);
+
+// The picture in the screen's pixel format, or nothing (silently) when it cannot be loaded:
+// only bitmaps, GIFs and JFIF JPEGs load.
+std::optional<QImage> LoadPictureFile(const QString &fileName);

@@ -1,0 +1,138 @@
+#include "platform/timage.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <utility>
+
+namespace {
+QRgb ToRgb(TColor c)
+{
+    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+QRgb Apply(TPenMode mode, QRgb pen, QRgb dst)
+{
+    constexpr QRgb opaque = 0xFF000000, rgb = 0x00FFFFFF;
+    switch (mode) {
+    case pmBlack: return opaque;
+    case pmWhite: return opaque | rgb;
+    case pmNop: return dst;
+    case pmNot: return opaque | (~dst & rgb);
+    case pmNotCopy: return opaque | (~pen & rgb);
+    case pmXor: return opaque | ((pen ^ dst) & rgb);
+    case pmNotXor: return opaque | (~(pen ^ dst) & rgb);
+    case pmMerge: return opaque | ((pen | dst) & rgb);
+    case pmMask: return opaque | (pen & dst & rgb);
+    case pmNotMerge: return opaque | (~(pen | dst) & rgb);
+    case pmNotMask: return opaque | (~(pen & dst) & rgb);
+    case pmMergePenNot: return opaque | ((pen | ~dst) & rgb);
+    case pmMaskPenNot: return opaque | (pen & ~dst & rgb);
+    case pmMergeNotPen: return opaque | ((~pen | dst) & rgb);
+    case pmMaskNotPen: return opaque | (~pen & dst & rgb);
+    case pmCopy: break;
+    }
+    return pen;
+}
+} // namespace
+
+void TCanvas::Combine(const QRect &area, TColor color)
+{
+    QImage &picture = FImage.FPicture;
+    const QRect clipped = area & picture.rect();
+    if (clipped.isEmpty())
+        return;
+    const QRgb pen = ToRgb(color);
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            line[x] = Apply(PenMode, pen, line[x]);
+    }
+    FImage.update(clipped);
+}
+
+void TCanvas::Rectangle(QPoint p1, QPoint p2)
+{
+    const int left = std::min(p1.x(), p2.x()), right = std::max(p1.x(), p2.x());
+    const int top = std::min(p1.y(), p2.y()), bottom = std::max(p1.y(), p2.y());
+    if (right <= left || bottom <= top)
+        return;
+    const QRect inside(left + 1, top + 1, right - left - 2, bottom - top - 2);
+    // A white fill in not-xor mode changes nothing: skip it, so a band costs only its outline.
+    const bool fillIsNoop = BrushStyle == bsClear
+        || (PenMode == pmNotXor && BrushColor == clWhite) || (PenMode == pmXor && BrushColor == clBlack)
+        || PenMode == pmNop;
+    if (!fillIsNoop && inside.isValid())
+        Combine(inside, BrushColor);
+    // Four strips that never overlap, so each outline pixel is combined exactly once.
+    Combine(QRect(left, top, right - left, 1), PenColor);
+    if (bottom - top > 1)
+        Combine(QRect(left, bottom - 1, right - left, 1), PenColor);
+    if (bottom - top > 2) {
+        Combine(QRect(left, top + 1, 1, bottom - top - 2), PenColor);
+        if (right - left > 1)
+            Combine(QRect(right - 1, top + 1, 1, bottom - top - 2), PenColor);
+    }
+}
+
+TImage::TImage(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+TImage::~TImage()
+{
+    // Take the list first: each deletion reports back through destroyed().
+    const QList<QPointer<QObject>> owned = std::exchange(FComponents, {});
+    for (const QPointer<QObject> &component : owned)
+        delete component.data();
+}
+
+void TImage::SetPicture(QImage picture)
+{
+    FPicture = std::move(picture);
+    resize(FPicture.size());
+    update();
+}
+
+void TImage::InsertComponent(QObject *component)
+{
+    FComponents.append(component);
+    connect(component, &QObject::destroyed, this, [this](QObject *gone) {
+        FComponents.removeIf([gone](const QPointer<QObject> &c) { return c.isNull() || c == gone; });
+    });
+}
+
+QList<QObject *> TImage::Components() const
+{
+    QList<QObject *> live;
+    for (const QPointer<QObject> &component : FComponents)
+        if (component)
+            live.append(component.data());
+    return live;
+}
+
+void TImage::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect area = event->rect();
+    painter.fillRect(area, palette().window());
+    if (!FPicture.isNull())
+        painter.drawImage(area.topLeft(), FPicture, area);
+}
+
+void TImage::mousePressEvent(QMouseEvent *event)
+{
+    emit OnMouseDown(this, event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void TImage::mouseMoveEvent(QMouseEvent *event)
+{
+    emit OnMouseMove(this, event->modifiers(), event->position().toPoint());
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent *event)
+{
+    emit OnMouseUp(this, event->button(), event->modifiers(), event->position().toPoint());
+}

@@ -1,0 +1,65 @@
+// The picture component: shows one picture at its own size, reports pointer events in the
+// picture's coordinates, and owns the components created for it (the hotspots).
+#pragma once
+
+#include "platform/graphics.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class TImage;
+
+// Paints straight into the picture's pixels and repaints only what it touched.
+class TCanvas {
+public:
+    explicit TCanvas(TImage &image) : FImage(image) {}
+
+    TPenMode PenMode = pmCopy;
+    TColor PenColor = clBlack;
+    TColor BrushColor = clWhite;
+    TBrushStyle BrushStyle = bsSolid;
+    QPoint PenPos;
+
+    void MoveTo(int x, int y) { PenPos = {x, y}; }
+    // Outline and fill of [min x, max x) by [min y, max y), the far edges excluded.
+    void Rectangle(QPoint p1, QPoint p2);
+
+private:
+    void Combine(const QRect &area, TColor color);
+    TImage &FImage;
+};
+
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget *parent = nullptr);
+    ~TImage() override;
+
+    const QImage &Picture() const { return FPicture; }
+    // Takes the picture over (no copy) and sizes itself to it.
+    void SetPicture(QImage picture);
+    TCanvas &Canvas() { return FCanvas; }
+
+    // Owned components in creation order; a destroyed one leaves the list by itself.
+    void InsertComponent(QObject *component);
+    QList<QObject *> Components() const;
+
+signals:
+    void OnMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
+    void OnMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
+    void OnMouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    friend class TCanvas;
+    QImage FPicture;
+    TCanvas FCanvas{*this};
+    QList<QPointer<QObject>> FComponents;
+};

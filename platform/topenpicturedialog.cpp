@@ -1,0 +1,58 @@
+#include "platform/topenpicturedialog.h"
+
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+
+namespace {
+constexpr QSize PreviewSize(160, 160);
+}
+
+TOpenPictureDialog::TOpenPictureDialog(QWidget *parent) : QFileDialog(parent)
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+    setFileMode(QFileDialog::ExistingFile);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setWindowTitle(tr("Open"));
+
+    FPreview = new QLabel(this);
+    FPreview->setObjectName(QStringLiteral("Preview"));
+    FPreview->setFixedSize(PreviewSize);
+    FPreview->setAlignment(Qt::AlignCenter);
+    FPreview->setFrameShape(QFrame::StyledPanel);
+    if (auto *grid = qobject_cast<QGridLayout *>(layout()))
+        grid->addWidget(FPreview, 1, grid->columnCount(), 2, 1, Qt::AlignTop);
+    connect(this, &QFileDialog::currentChanged, this, &TOpenPictureDialog::ShowPreview);
+}
+
+bool TOpenPictureDialog::Execute()
+{
+    FPreview->clear();
+    return exec() == QDialog::Accepted && !selectedFiles().isEmpty();
+}
+
+QString TOpenPictureDialog::FileName() const
+{
+    return selectedFiles().value(0);
+}
+
+void TOpenPictureDialog::ShowPreview(const QString &path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    // Decode only a preview-sized picture where the reader can, and nothing absurd.
+    if (!size.isValid() || qint64(size.width()) * size.height() > 64LL * 1024 * 1024) {
+        FPreview->setText(tr("(no preview)"));
+        return;
+    }
+    if (size.width() > PreviewSize.width() || size.height() > PreviewSize.height())
+        reader.setScaledSize(size.scaled(PreviewSize, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        FPreview->setText(tr("(no preview)"));
+        return;
+    }
+    FPreview->setPixmap(QPixmap::fromImage(image.size().boundedTo(PreviewSize) == image.size()
+                                               ? image
+                                               : image.scaled(PreviewSize, Qt::KeepAspectRatio)));
+}

@@ -1,0 +1,30 @@
+// A scroll box in the old sense: its controls sit on the client area and scrolling moves them
+// all, so a control's position is always relative to what is shown. The scroll range covers
+// every visible control.
+#pragma once
+
+#include <QAbstractScrollArea>
+
+class TScrollBox : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TScrollBox(QWidget *parent = nullptr);
+
+    // Moves the controls created inside the box by a layout onto its client area.
+    void AdoptChildren();
+    // The client area's origin as scrolled, in the controls' unscrolled coordinates.
+    QPoint ScrollOffset() const;
+
+signals:
+    // The pointer moved over the box's own empty area.
+    void OnMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
+
+protected:
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void UpdateRange();
+    bool FUpdatingRange = false;
+};

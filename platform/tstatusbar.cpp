@@ -1,0 +1,76 @@
+#include "platform/tstatusbar.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+
+namespace {
+constexpr int PanelGap = 2;
+}
+
+TStatusBar::TStatusBar(QWidget *parent) : QWidget(parent) {}
+
+QStringList TStatusBar::panels() const
+{
+    QStringList out;
+    for (const Panel &p : FPanels)
+        out << (p.Centred ? QStringLiteral("%1 centre").arg(p.Width) : QString::number(p.Width));
+    return out;
+}
+
+void TStatusBar::setPanels(const QStringList &panels)
+{
+    FPanels.clear();
+    for (const QString &entry : panels) {
+        const QStringList words = entry.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        Panel p;
+        p.Width = words.value(0).toInt();
+        p.Centred = words.contains(QLatin1String("centre"));
+        FPanels.append(p);
+    }
+    update();
+}
+
+QString TStatusBar::panelText(int index) const
+{
+    return index >= 0 && index < FPanels.size() ? FPanels[index].Text : QString();
+}
+
+void TStatusBar::setPanelText(int index, const QString &text)
+{
+    if (index < 0 || index >= FPanels.size() || FPanels[index].Text == text)
+        return;
+    FPanels[index].Text = text;
+    update(panelRect(index));
+}
+
+QRect TStatusBar::panelRect(int index) const
+{
+    int x = 0;
+    for (int i = 0; i < index; ++i)
+        x += FPanels[i].Width + PanelGap;
+    const bool last = index == FPanels.size() - 1;
+    const int w = last ? std::max(0, width() - x) : FPanels[index].Width;
+    return QRect(x, 0, w, height());
+}
+
+void TStatusBar::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), palette().window());
+    for (int i = 0; i < FPanels.size(); ++i) {
+        const QRect r = panelRect(i).adjusted(0, 1, -1, -1);
+        if (!r.intersects(event->rect()))
+            continue;
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect textArea = r.adjusted(3, 0, -3, 0);
+        const QString text = fontMetrics().elidedText(FPanels[i].Text, Qt::ElideRight, textArea.width());
+        painter.drawText(textArea, Qt::AlignVCenter | (FPanels[i].Centred ? Qt::AlignHCenter : Qt::AlignLeft), text);
+    }
+}

@@ -1,0 +1,32 @@
+// A status bar of fixed panels side by side; the last one reaches to the right end.
+#pragma once
+
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class TStatusBar : public QWidget {
+    Q_OBJECT
+    // One entry a panel: its width, optionally followed by "centre" for centred text.
+    Q_PROPERTY(QStringList panels READ panels WRITE setPanels)
+public:
+    explicit TStatusBar(QWidget *parent = nullptr);
+
+    QStringList panels() const;
+    void setPanels(const QStringList &panels);
+
+    Q_INVOKABLE QString panelText(int index) const;
+    void setPanelText(int index, const QString &text);
+    QRect panelRect(int index) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Panel {
+        int Width = 50;
+        bool Centred = false;
+        QString Text;
+    };
+    QVector<Panel> FPanels;
+};

@@ -1,0 +1,226 @@
+#include "platform/tstretchhandle.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+// One side of the drag outline: a one-pixel dotted line.
+class TOutlineStrip : public QWidget {
+public:
+    explicit TOutlineStrip(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        // Dots on even parent coordinates, so the pattern stays put as the outline moves.
+        const int phase = (x() + y()) & 1;
+        for (int i = phase; i < std::max(width(), height()); i += 2)
+            painter.fillRect(width() == 1 ? QRect(0, i, 1, 1) : QRect(i, 0, 1, 1), Qt::black);
+    }
+};
+
+int Snap(int delta, int grid)
+{
+    if (grid <= 1)
+        return delta;
+    return (delta >= 0 ? delta + grid / 2 : delta - grid / 2) / grid * grid;
+}
+} // namespace
+
+TStretchHandle::TStretchHandle(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TStretchHandle::SetPrimaryColor(const QColor &color)
+{
+    FPrimary = color;
+    update();
+}
+
+void TStretchHandle::SetSecondaryColor(const QColor &color)
+{
+    FSecondary = color;
+    update();
+}
+
+void TStretchHandle::SetColors(TColor color, TColor secondaryColor)
+{
+    FPrimary = ColorToQColor(color);
+    FSecondary = ColorToQColor(secondaryColor);
+    update();
+}
+
+void TStretchHandle::Attach(QWidget *control)
+{
+    Detach();
+    if (!control)
+        return;
+    FControl = control;
+    if (parentWidget() != control->parentWidget())
+        setParent(control->parentWidget());
+    setGeometry(control->geometry().adjusted(-Before, -Before, After, After));
+    raise();
+    setEnabled(true);
+    show();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TStretchHandle::Detach()
+{
+    HideOutline();
+    FDragging = false;
+    FControl = nullptr;
+    // Stays a hidden child rather than leaving its parent, so it is destroyed with the form.
+    setEnabled(false);
+    hide();
+}
+
+std::array<QRect, 8> TStretchHandle::Grips() const
+{
+    const int w = width(), h = height(), s = GripSize;
+    const int cx = (w - s) / 2, cy = (h - s) / 2, r = w - s, b = h - s;
+    return {QRect(0, 0, s, s), QRect(cx, 0, s, s), QRect(r, 0, s, s), QRect(r, cy, s, s),
+            QRect(r, b, s, s), QRect(cx, b, s, s), QRect(0, b, s, s), QRect(0, cy, s, s)};
+}
+
+TStretchHandle::Sides TStretchHandle::GripAt(QPoint pos) const
+{
+    static constexpr Sides sides[8] = {Top | Left, Top, Top | Right, Right,
+                                       Bottom | Right, Bottom, Bottom | Left, Left};
+    const auto grips = Grips();
+    for (size_t i = 0; i < grips.size(); ++i)
+        if (grips[i].contains(pos))
+            return sides[i];
+    return None;
+}
+
+void TStretchHandle::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    for (const QRect &grip : Grips())
+        painter.fillRect(grip, FPrimary);
+}
+
+QRect TStretchHandle::DraggedBounds(QPoint parentPos) const
+{
+    const QPoint delta(Snap(parentPos.x() - FPressPos.x(), GridX), Snap(parentPos.y() - FPressPos.y(), GridY));
+    const QRect area = parentWidget()->rect();
+    QRect r = FPressBounds;
+    if (FGrip == None) { // a move: the whole outline stays inside the box
+        r.translate(delta);
+        r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() + 1 - r.width())));
+        r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() + 1 - r.height())));
+        return r;
+    }
+    int left = r.left(), top = r.top(), right = r.left() + r.width(), bottom = r.top() + r.height();
+    if (FGrip & Left)
+        left = std::clamp(left + delta.x(), area.left(), right - MinSize);
+    if (FGrip & Right)
+        right = std::clamp(right + delta.x(), left + MinSize, std::max(left + MinSize, area.right() + 1));
+    if (FGrip & Top)
+        top = std::clamp(top + delta.y(), area.top(), bottom - MinSize);
+    if (FGrip & Bottom)
+        bottom = std::clamp(bottom + delta.y(), top + MinSize, std::max(top + MinSize, area.bottom() + 1));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+void TStretchHandle::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !FControl)
+        return;
+    FDragging = true;
+    FGrip = GripAt(event->position().toPoint());
+    FPressPos = mapToParent(event->position().toPoint());
+    FPressBounds = geometry();
+    FDragBounds = FPressBounds;
+}
+
+void TStretchHandle::mouseMoveEvent(QMouseEvent *event)
+{
+    if (FDragging) {
+        const QRect bounds = DraggedBounds(mapToParent(event->position().toPoint()));
+        if (bounds != FDragBounds) {
+            FDragBounds = bounds;
+            ShowOutline(bounds);
+        }
+        return;
+    }
+    static const Qt::CursorShape shapes[] = {Qt::SizeAllCursor, Qt::SizeHorCursor, Qt::SizeVerCursor,
+                                             Qt::SizeFDiagCursor, Qt::SizeHorCursor, Qt::SizeHorCursor,
+                                             Qt::SizeBDiagCursor, Qt::SizeHorCursor, Qt::SizeVerCursor,
+                                             Qt::SizeBDiagCursor, Qt::SizeVerCursor, Qt::SizeVerCursor,
+                                             Qt::SizeFDiagCursor};
+    setCursor(shapes[int(GripAt(event->position().toPoint()))]);
+    emit OnMouseMove(this, event->modifiers(), event->position().toPoint());
+}
+
+void TStretchHandle::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !FDragging)
+        return;
+    FDragging = false;
+    HideOutline();
+    const QRect bounds = DraggedBounds(mapToParent(event->position().toPoint()));
+    if (bounds != FPressBounds)
+        Place(bounds);
+}
+
+void TStretchHandle::keyPressEvent(QKeyEvent *event)
+{
+    QPoint step;
+    switch (event->key()) {
+    case Qt::Key_Left: step = {-1, 0}; break;
+    case Qt::Key_Right: step = {1, 0}; break;
+    case Qt::Key_Up: step = {0, -1}; break;
+    case Qt::Key_Down: step = {0, 1}; break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    if (FControl)
+        Place(geometry().translated(step));
+}
+
+void TStretchHandle::Place(const QRect &handleBounds)
+{
+    setGeometry(handleBounds);
+    if (FControl)
+        FControl->setGeometry(handleBounds.adjusted(Before, Before, -After, -After));
+    raise();
+}
+
+void TStretchHandle::ShowOutline(const QRect &b)
+{
+    QWidget *parent = parentWidget();
+    for (QWidget *&strip : FOutline)
+        if (!strip)
+            strip = new TOutlineStrip(parent);
+    // The control's bounds, as they will be on release.
+    const QRect c = b.adjusted(Before, Before, -After, -After);
+    const int w = std::max(1, c.width()), h = std::max(1, c.height());
+    FOutline[0]->setGeometry(c.x(), c.y(), w, 1);
+    FOutline[1]->setGeometry(c.x(), c.y() + h - 1, w, 1);
+    FOutline[2]->setGeometry(c.x(), c.y(), 1, h);
+    FOutline[3]->setGeometry(c.x() + w - 1, c.y(), 1, h);
+    for (QWidget *strip : FOutline) {
+        strip->raise();
+        strip->show();
+    }
+}
+
+void TStretchHandle::HideOutline()
+{
+    for (QWidget *&strip : FOutline) {
+        delete strip;
+        strip = nullptr;
+    }
+}

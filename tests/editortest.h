@@ -1,0 +1,123 @@
+// Driving the editor dialog as a user does, for the in-process tests.
+#pragma once
+
+#include "testsupport.h"
+
+#include <QEventLoop>
+#include <optional>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+// Any Qt connection warning fails the running test, so a misspelt signal or slot cannot hide.
+inline void FailOnConnectionWarnings()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject::connect|No such (slot|signal)")));
+}
+
+// Lets the event loop run dry, so work done when it goes idle happens (QTest::qWait never
+// lets it block).
+inline void SpinIdle(int ms = 30)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+inline QToolButton *ToolButtonFor(QWidget *form, const char *actionName)
+{
+    return TestSupport::toolButtonFor(form, QLatin1String(actionName));
+}
+
+inline void ClickToolButton(QWidget *form, const char *actionName)
+{
+    QTest::mouseClick(ToolButtonFor(form, actionName), Qt::LeftButton);
+}
+
+// Clicks the tool button and chooses `path` in the file dialog it opens, agreeing to replace
+// an existing file if asked; then hands the message box that follows, if `reply` is given, to
+// `reply`.
+inline void ChooseFileThrough(QWidget *form, const char *actionName, const QString &path,
+                              std::function<void(QMessageBox *)> reply = {})
+{
+    std::optional<TestSupport::ModalDriver<QMessageBox>> after;
+    TestSupport::ModalDriver<QFileDialog> files(QString(), [&](QFileDialog *dialog) {
+        {
+            // Stops quietly when no question comes.
+            TestSupport::ModalDriver<QMessageBox> replace(QString(), [](QMessageBox *box) {
+                box->button(QMessageBox::Yes)->click();
+            });
+            // Typed into the name field and accepted, as a user may do with a file the
+            // current filter does not list.
+            if (QWidget *focus = dialog->focusWidget())
+                focus->clearFocus(); // selectFile is ignored while the name field has the focus
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+            QVERIFY(!dialog->isVisible());
+        }
+        if (reply)
+            after.emplace(QString(), reply);
+    });
+    ClickToolButton(form, actionName);
+    QVERIFY(files.ran());
+    if (reply)
+        QVERIFY(after && after->ran());
+}
+
+// Clicks the tool button and returns the text of the message box it shows, closing it.
+inline QString MessageFrom(std::function<void()> trigger)
+{
+    QString text;
+    TestSupport::ModalDriver<QMessageBox> box(QString(), [&](QMessageBox *message) {
+        text = message->text();
+        message->close();
+    });
+    trigger();
+    return text;
+}
+
+// Press, a few moves, release: a drag with the left button, in `widget`'s coordinates.
+inline void DragOn(QWidget *widget, QPoint from, QPoint to, int steps = 4)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(widget, from + (to - from) * i / steps);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+}
+
+// A click delivered through the window, so Qt picks the widget under the point as it does for
+// a real pointer.
+inline void ClickThroughWindow(QWidget *widget, QPoint pos)
+{
+    QWidget *window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, pos));
+}
+
+// Older helpers still used by some tests; prefer TestSupport::ModalDriver.
+inline void CloseStrayModals()
+{
+    TestSupport::closeModalWindows();
+}
+
+inline void RunWhenModal(std::function<void(QWidget *)> action, QWidget *except = nullptr, int timeoutMs = 5000)
+{
+    auto *timer = new QTimer;
+    auto elapsed = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        *elapsed += timer->interval();
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != except && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        } else if (*elapsed > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            qWarning("RunWhenModal: no modal window appeared");
+            CloseStrayModals();
+        }
+    });
+    timer->start(10);
+}

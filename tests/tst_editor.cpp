@@ -1,0 +1,269 @@
+// The editor window: its layout, its commands and its background picture, driven through
+// real input events.
+#include "editor/frmtavrel.h"
+#include "editortest.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+class TestEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void layoutNamesAndKinds();
+    void startState();
+    void actionsAndToolbars();
+    void tabOrder();
+    void okRefusesEmptyName();
+    void okAcceptsAnyName();
+    void cancelAndCloseBox();
+    void escapeKeepsTheDialog();
+    void openImage_data();
+    void openImage();
+    void openImageCancelled();
+    void helpReportsMissingFile();
+    void hintsGoToPanelZero();
+    void pictureDoesNotMoveHotSpots();
+
+private:
+    Tfrmtavrel *Form = nullptr;
+    QTemporaryDir Dir;
+    QString Picture(const char *name, QSize size, Qt::GlobalColor color, const char *format);
+};
+
+void TestEditor::init()
+{
+    FailOnConnectionWarnings();
+    Form = new Tfrmtavrel;
+    Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form));
+}
+
+void TestEditor::cleanup()
+{
+    TestSupport::closeModalWindows();
+    delete Form;
+    Form = nullptr;
+}
+
+QString TestEditor::Picture(const char *name, QSize size, Qt::GlobalColor color, const char *format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    const QString path = Dir.filePath(QString::fromLatin1(name));
+    image.save(path, format);
+    return path;
+}
+
+void TestEditor::layoutNamesAndKinds()
+{
+    QCOMPARE(Form->objectName(), QStringLiteral("frmtavrel"));
+    const char *widgets[] = {"StatusBar1", "Panel1", "Panel2", "Panel3", "ToolBar1", "ToolBar2",
+                             "pnlStatus", "ScrollBox1", "Image1", "Handle1", "Label1", "eName",
+                             "lbImageName", "eImage", "cbIncludeImage", "lURL", "eURL", "lTarget",
+                             "eTarget", "lTitle", "eTitle", "lCoord", "eCoord", "lColour", "cbColour",
+                             "lPenStyle", "cbPenStyle", "Label2", "cbShape", "Bevel1", "Bevel2",
+                             "Bevel3", "OpenPictureDialog1"};
+    for (const char *name : widgets)
+        QVERIFY2(Form->findChild<QWidget *>(QLatin1String(name)), name);
+    for (const char *name : {"eName", "eImage", "eURL", "eTitle", "eCoord"})
+        QVERIFY2(Form->findChild<QLineEdit *>(QLatin1String(name)), name);
+    QVERIFY(Form->findChild<QComboBox *>("eTarget")->isEditable());
+    QVERIFY(!Form->findChild<QComboBox *>("cbShape")->isEditable());
+    QVERIFY(Form->findChild<QCheckBox *>("cbIncludeImage"));
+    QVERIFY(Form->findChild<QAbstractScrollArea *>("ScrollBox1"));
+    QVERIFY(qobject_cast<QFileDialog *>(Form->findChild<QWidget *>("OpenPictureDialog1")));
+    QVERIFY(Form->findChild<QFileDialog *>("OpenPictureDialog1")->testOption(QFileDialog::DontUseNativeDialog));
+    // The picture and the handle live on the scroll box's client area.
+    QCOMPARE(Form->Image1->parentWidget(), Form->ScrollBox1->viewport());
+    QCOMPARE(Form->Handle1->parentWidget(), Form->ScrollBox1->viewport());
+}
+
+void TestEditor::startState()
+{
+    QCOMPARE(Form->size(), QSize(663, 590));
+    QCOMPARE(Form->minimumSize(), QSize(400, 338));
+    QVERIFY(Form->windowTitle().startsWith("Tavrel"));
+    QCOMPARE(Form->Image1->geometry(), QRect());
+    QVERIFY(Form->Handle1->isHidden() && !Form->Handle1->isEnabled());
+    QCOMPARE(Form->cbShape->currentText(), QStringLiteral("RECT"));
+    QCOMPARE(Form->cbColour->currentText(), QStringLiteral("Black"));
+    QCOMPARE(Form->cbPenStyle->text(), QStringLiteral("psSolid"));
+    QCOMPARE(Form->eTarget->count(), 3);
+    QCOMPARE(Form->eTarget->itemText(0), QStringLiteral("_Self"));
+    QVERIFY(!Form->cbIncludeImage->isChecked());
+    for (QWidget *w : {(QWidget *)Form->eName, (QWidget *)Form->eImage, (QWidget *)Form->cbIncludeImage,
+                       (QWidget *)Form->cbColour, (QWidget *)Form->cbPenStyle, (QWidget *)Form->cbShape})
+        QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+    // The first idle refresh shows the panel with nothing selected.
+    SpinIdle();
+    for (QWidget *w : {(QWidget *)Form->eURL, (QWidget *)Form->eTarget, (QWidget *)Form->eTitle,
+                       (QWidget *)Form->eCoord, (QWidget *)Form->lCoord, (QWidget *)Form->lURL})
+        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    QVERIFY(!Form->actHotSpotDelete->isEnabled());
+    QVERIFY(Form->eCoord->isReadOnly());
+    QCOMPARE(Form->eCoord->focusPolicy() & Qt::TabFocus, 0);
+}
+
+void TestEditor::actionsAndToolbars()
+{
+    struct Expected { const char *name, *text, *hint; };
+    const Expected actions[] = {{"actCancel", "Cancel", "Cancel"},     {"actOK", "OK", "OK"},
+                                {"actOpen", "Open", "Open Map"},       {"actOpenImage", "Open Image", "Open Image"},
+                                {"actSave", "Save", "Save Map"},       {"actHelp", "&Help", "Help"},
+                                {"actHotSpotDelete", "Delete Hotspot", "Delete Hotspot"}};
+    for (const Expected &e : actions) {
+        auto *action = Form->findChild<QAction *>(QLatin1String(e.name), Qt::FindDirectChildrenOnly);
+        QVERIFY2(action, e.name);
+        QCOMPARE(action->text(), QLatin1String(e.text));
+        QCOMPARE(action->statusTip(), QLatin1String(e.hint));
+        QVERIFY2(!action->icon().isNull(), e.name);
+    }
+    QCOMPARE(Form->actHotSpotDelete->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+
+    QStringList order;
+    for (QAction *a : Form->ToolBar1->actions())
+        order << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+    QCOMPARE(order, QStringList({"actCancel", "actOK", "|", "actOpen", "actSave", "|", "actOpenImage", "|",
+                                 "actHotSpotDelete"}));
+    QCOMPARE(Form->ToolBar2->actions(), QList<QAction *>({Form->actHelp}));
+    QToolButton *ok = ToolButtonFor(Form, "actOK");
+    QVERIFY(ok);
+    QCOMPARE(ok->size(), QSize(39, 38));
+    QCOMPARE(ok->iconSize(), QSize(32, 32));
+    QCOMPARE(ok->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QCOMPARE(Form->StatusBar1->height(), 19);
+    QCOMPARE(Form->StatusBar1->panelRect(0).width(), 300);
+    QCOMPARE(Form->StatusBar1->panelRect(1).width(), 80);
+    QCOMPARE(Form->StatusBar1->panelRect(2).right(), Form->StatusBar1->width() - 1);
+    QCOMPARE(Form->Panel3->width(), 178);
+    QCOMPARE(Form->Panel1->height(), 42);
+}
+
+void TestEditor::tabOrder()
+{
+    Form->eName->setFocus();
+    QStringList visited{QStringLiteral("eName")};
+    // The detail fields start disabled; enable them as a selection would.
+    for (QWidget *w : {(QWidget *)Form->eURL, (QWidget *)Form->eTarget, (QWidget *)Form->eTitle})
+        w->setEnabled(true);
+    Form->eName->setFocus();
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        // An editable combo box hands its focus to its line edit.
+        while (focus && focus->objectName().isEmpty())
+            focus = focus->parentWidget();
+        visited << (focus ? focus->objectName() : QString());
+    }
+    QCOMPARE(visited, QStringList({"eName", "eImage", "cbIncludeImage", "eURL", "eTarget", "cbColour",
+                                   "cbPenStyle", "cbShape", "eTitle"}));
+}
+
+void TestEditor::okRefusesEmptyName()
+{
+    QCOMPARE(MessageFrom([this] { ClickToolButton(Form, "actOK"); }), QStringLiteral("Map name should be defined"));
+    QVERIFY(Form->isVisible());
+    QCOMPARE(Form->result(), int(mrNone));
+    QTRY_COMPARE(QApplication::focusWidget(), Form->eName);
+}
+
+void TestEditor::okAcceptsAnyName()
+{
+    QTest::keyClicks(Form->eName, "  ");
+    QTest::mouseClick(ToolButtonFor(Form, "actOK"), Qt::LeftButton);
+    QVERIFY(!Form->isVisible());
+    QCOMPARE(Form->result(), int(mrOk));
+    QCOMPARE(Form->BuildMapMarkup(), QByteArray("<MAP NAME=\"  \">\n</MAP>\n"));
+}
+
+void TestEditor::cancelAndCloseBox()
+{
+    QTest::mouseClick(ToolButtonFor(Form, "actCancel"), Qt::LeftButton);
+    QVERIFY(!Form->isVisible());
+    QCOMPARE(Form->result(), int(mrCancel));
+    Form->setResult(mrNone);
+    Form->show();
+    QVERIFY(Form->close()); // what the close box does
+    QCOMPARE(Form->result(), int(mrCancel));
+}
+
+void TestEditor::escapeKeepsTheDialog()
+{
+    QTest::keyClick(Form->eName, Qt::Key_Escape);
+    QVERIFY(Form->isVisible());
+}
+
+void TestEditor::openImage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::newRow("bitmap") << Picture("a.bmp", {40, 30}, Qt::red, "BMP") << QSize(40, 30);
+    QTest::newRow("jpeg") << Picture("b.jpg", {64, 48}, Qt::blue, "JPG") << QSize(64, 48);
+    // A PNG fills in the location but loads nothing.
+    QTest::newRow("png") << Picture("c.png", {10, 10}, Qt::green, "PNG") << QSize(0, 0);
+}
+
+void TestEditor::openImage()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, pictureSize);
+    ChooseFileThrough(Form, "actOpenImage", file);
+    QCOMPARE(Form->eImage->text(), QDir::toNativeSeparators(file));
+    QCOMPARE(Form->Image1->size(), pictureSize);
+    QCOMPARE(Form->Image1->pos(), QPoint(0, 0));
+    if (!pictureSize.isEmpty()) {
+        QCOMPARE(Form->Image1->Picture().format(), QImage::Format_RGB32);
+        // A second, failing load keeps the picture that is there.
+        ChooseFileThrough(Form, "actOpenImage", Picture("d.png", {5, 5}, Qt::black, "PNG"));
+        QVERIFY(Form->eImage->text().endsWith("d.png"));
+        QCOMPARE(Form->Image1->size(), pictureSize);
+    }
+}
+
+void TestEditor::openImageCancelled()
+{
+    Form->eImage->setText("kept");
+    TestSupport::ModalDriver<QFileDialog> files(QString(), [](QFileDialog *dialog) { dialog->reject(); });
+    ClickToolButton(Form, "actOpenImage");
+    QVERIFY(files.ran());
+    QCOMPARE(Form->eImage->text(), QStringLiteral("kept"));
+    QCOMPARE(Form->Image1->size(), QSize(0, 0));
+}
+
+void TestEditor::helpReportsMissingFile()
+{
+    const QString shown = MessageFrom([this] { ClickToolButton(Form, "actHelp"); });
+    QVERIFY2(shown.contains(QCoreApplication::applicationDirPath() + "/tavrel.chm"), qPrintable(shown));
+}
+
+void TestEditor::hintsGoToPanelZero()
+{
+    const auto panel0 = [this] { return Form->StatusBar1->panelText(0); };
+    QTest::mouseMove(Form->ScrollBox1->viewport(), QPoint(20, 20)); // enter the window first
+    QTest::mouseMove(Form->eName);
+    QTRY_COMPARE(panel0(), QStringLiteral("Map name"));
+    QTest::mouseMove(ToolButtonFor(Form, "actOpenImage"));
+    QTRY_COMPARE(panel0(), QStringLiteral("Open Image"));
+    QTest::mouseMove(Form->cbIncludeImage);
+    QTRY_COMPARE(panel0(), QStringLiteral("Tick to create <IMG..> element"));
+}
+
+void TestEditor::pictureDoesNotMoveHotSpots()
+{
+    // A hotspot drawn before a picture is loaded stays where it is, in the markup as well.
+    ChooseFileThrough(Form, "actOpenImage", Picture("big.bmp", {300, 200}, Qt::white, "BMP"));
+    DragOn(Form->Image1, {250, 150}, {290, 190});
+    ChooseFileThrough(Form, "actOpenImage", Picture("small.bmp", {50, 50}, Qt::white, "BMP"));
+    QCOMPARE(Form->Image1->size(), QSize(50, 50));
+    Form->eName->setText("m");
+    QVERIFY(Form->BuildMapMarkup().contains("COORDS=\"250,150,290,190\""));
+}
+
+QTEST_MAIN(TestEditor)
+#include "tst_editor.moc"
