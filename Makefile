@@ -2,7 +2,7 @@
 BUILD    := build
 PACKAGES := cmake g++ make qt6-base-dev libxml2-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fp-utils libchm-dev
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -28,11 +28,36 @@ build: configure
 run: build
 	./$(BUILD)/tavrel-host
 
+# The suite, then the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# where any report fails the run.
+SAN_BUILD := build-asan
+SAN_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SAN_ENV   := ASAN_OPTIONS=detect_leaks=1:max_allocation_size_mb=300:detect_stack_use_after_return=1 \
+             LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTAVREL_BENCH=OFF "-DCMAKE_CXX_FLAGS=$(SAN_FLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$(SAN_FLAGS)" "-DCMAKE_SHARED_LINKER_FLAGS=$(SAN_FLAGS)"
+	cmake --build $(SAN_BUILD) -j2
+	cd $(SAN_BUILD) && $(SAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
 
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/tavrel-bench
 
 clean:
 	rm -rf $(BUILD)
+
+# libFuzzer runs of FUZZ_SECONDS each, starting from the seeds in fuzz/seeds; findings are
+# written to build-fuzz/ as crash-* files.
+FUZZ_SECONDS  ?= 60
+FUZZ_PACKAGES := clang libclang-rt-dev
+fuzz: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_FUZZ=ON -DTAVREL_TESTS=OFF
+	cmake --build build-fuzz -j2 --target fuzz_picture fuzz_mapreader
+	@for target in picture mapreader; do \
+	  mkdir -p build-fuzz/corpus/$$target && \
+	  (cd build-fuzz && ./fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 \
+	     corpus/$$target ../fuzz/seeds/$$target) || exit 1; \
+	done

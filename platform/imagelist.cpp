@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <array>
 
 namespace {
 void DrawPicture(QPainter &p, int index, const QColor &ink, const QColor &accent)
@@ -98,8 +99,15 @@ QPixmap ToolPicture(int index, bool highlighted)
 
 QIcon ToolIcon(int index)
 {
-    QIcon icon;
-    icon.addPixmap(ToolPicture(index, false), QIcon::Normal);
-    icon.addPixmap(ToolPicture(index, true), QIcon::Active);
-    return icon;
+    // Drawn once per process: Qt keeps some bookkeeping for every distinct icon it has shown,
+    // so icons made afresh for each dialog would add up over many runs.
+    static const std::array<QIcon, tpCount> icons = [] {
+        std::array<QIcon, tpCount> all;
+        for (int i = 0; i < tpCount; ++i) {
+            all[size_t(i)].addPixmap(ToolPicture(i, false), QIcon::Normal);
+            all[size_t(i)].addPixmap(ToolPicture(i, true), QIcon::Active);
+        }
+        return all;
+    }();
+    return index >= 0 && index < tpCount ? icons[size_t(index)] : QIcon();
 }

@@ -53,14 +53,14 @@ QSize GifScreen(const QByteArray &head)
             qFromLittleEndian<quint16>(head.constData() + 8)};
 }
 
-QByteArray ReadAt(QFile &file, qint64 at, qint64 count)
+QByteArray ReadAt(QIODevice &file, qint64 at, qint64 count)
 {
     return at >= 0 && file.seek(at) ? file.read(count) : QByteArray();
 }
 
 // Qt stops at the first missing row and hands back rows it never wrote to. Plain rows are
 // padded to 4 bytes; run-length data is as long as the header's image size says.
-bool BitmapLooksWhole(QFile &file, QSize size)
+bool BitmapLooksWhole(QIODevice &file, QSize size)
 {
     const QByteArray h = ReadAt(file, 0, 38);
     if (h.size() < 30)
@@ -78,7 +78,7 @@ bool BitmapLooksWhole(QFile &file, QSize size)
 
 // Qt's readers return a file cut short as a success, the missing part grey, blank or
 // uninitialised; the file's structure tells instead. Size must already be within the cap.
-bool LooksWhole(QFile &file, TPictureKind kind, QSize size)
+bool LooksWhole(QIODevice &file, TPictureKind kind, QSize size)
 {
     const qint64 resume = file.pos();
     bool whole = false;
@@ -120,6 +120,11 @@ std::optional<QImage> LoadPictureFile(const QString &fileName)
     // Only regular files: opening a pipe or a device could block or never end.
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    return LoadPicture(file);
+}
+
+std::optional<QImage> LoadPicture(QIODevice &file)
+{
     const QByteArray head = file.read(11);
     const TPictureKind kind = SniffPictureKind(head);
     const char *format = ReaderFormat(kind);

@@ -1,6 +1,7 @@
 // Opens the background picture: the kind is told by the file's first bytes, not its name.
 #pragma once
 
+#include <QIODevice>
 #include <QImage>
 #include <QString>
 #include <optional>
@@ -16,3 +17,5 @@ TPictureKind SniffPictureKind(const QByteArray &head);
 // The picture in the screen's pixel format, or nothing (silently) when it cannot be loaded:
 // only bitmaps, GIFs and JFIF JPEGs load.
 std::optional<QImage> LoadPictureFile(const QString &fileName);
+// The same from an open, random-access device.
+std::optional<QImage> LoadPicture(QIODevice &device);

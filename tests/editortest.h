@@ -95,29 +95,3 @@ inline void ClickThroughWindow(QWidget *widget, QPoint pos)
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, pos));
 }
 
-// Older helpers still used by some tests; prefer TestSupport::ModalDriver.
-inline void CloseStrayModals()
-{
-    TestSupport::closeModalWindows();
-}
-
-inline void RunWhenModal(std::function<void(QWidget *)> action, QWidget *except = nullptr, int timeoutMs = 5000)
-{
-    auto *timer = new QTimer;
-    auto elapsed = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        *elapsed += timer->interval();
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal != except && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        } else if (*elapsed > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-            qWarning("RunWhenModal: no modal window appeared");
-            CloseStrayModals();
-        }
-    });
-    timer->start(10);
-}

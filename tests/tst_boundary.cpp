@@ -5,6 +5,11 @@
 // (or set TAVREL_PLUGIN). The module keeps its host between calls, so the tests that need a
 // module no PluginInit has reached come first; they skip themselves when run after another one.
 
+#include <QPixmapCache>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 #include "plugin/plugcom.h"
 #include "testsupport.h"
 
@@ -102,6 +107,19 @@ void openPicture(QWidget *dialog, const QString &path)
     QVERIFY2(chooser.ran(), "Open Image did not run OpenPictureDialog1 modally");
 }
 
+// Bytes handed out by the heap and not yet freed, less Qt's pixmap cache, which fills with
+// every run's drawn icons up to its own limit and then evicts.
+std::size_t HeapInUse()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPixmapCache::clear();
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
 } // namespace
 
 class tst_Boundary : public QObject {
@@ -130,6 +148,7 @@ private slots:
     void exceptionFromHostPropagatesAndDialogIsGone();
     void dialogBelongsToOwnerWindow_data();
     void dialogBelongsToOwnerWindow();
+    void manyRunsKeepNothing();
 
 private:
     void initPlugin(TPluginHost *host)
@@ -473,6 +492,61 @@ void tst_Boundary::dialogBelongsToOwnerWindow()
         clickAction(dialog, "actCancel");
     }));
     QCOMPARE(parentWindow, owner == QLatin1String("window") ? static_cast<QWidget *>(&window) : nullptr);
+}
+
+// A full run, 200 times over: the heap settles after the first few runs and stays where it
+// was, so nothing of a run outlives it. Qt's own widget-based file dialog keeps a few kilobytes
+// each time it is used (Qt 6.4); that cost is measured here with a bare file dialog and allowed.
+void tst_Boundary::manyRunsKeepNothing()
+{
+    const auto bareFileDialog = [this] {
+        QDialog owner;
+        QFileDialog files(&owner);
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        TestSupport::ModalDriver<QFileDialog> chooser({}, [this](QFileDialog *dialog) {
+            QVERIFY(TestSupport::chooseFile(dialog, m_picture));
+        });
+        files.exec();
+    };
+    const auto oneRun = [this](int i) {
+        RecordingHost host;
+        const bool ran = runEditor(host, [this, i](QWidget *dialog) {
+            openPicture(dialog, m_picture);
+            if (QTest::currentTestFailed())
+                return;
+            auto *image = part<QWidget>(dialog, "Image1");
+            QTest::mousePress(image, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseMove(image, QPoint(20, 15));
+            QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(20 + i % 7, 15));
+            QTest::keyClicks(part<QLineEdit>(dialog, "eName"), QStringLiteral("m"));
+            clickAction(dialog, "actOK");
+        });
+        QVERIFY(ran);
+        QCOMPARE(host.received.size(), 1);
+        QVERIFY(host.received[0].contains("<AREA SHAPE=\"RECT\""));
+    };
+    // Growth of the heap over `count` repetitions, after ten to settle.
+    const auto growth = [](const std::function<void(int)> &repeat, int count) -> qint64 {
+        for (int i = 0; i < 10 && !QTest::currentTestFailed(); ++i)
+            repeat(i);
+        const std::size_t before = HeapInUse();
+        for (int i = 0; i < count && !QTest::currentTestFailed(); ++i)
+            repeat(i);
+        return qint64(HeapInUse()) - qint64(before);
+    };
+    const qint64 qtPerUse = std::max<qint64>(0, growth([&](int) { bareFileDialog(); }, 100) / 100);
+    const qsizetype widgets = QApplication::allWidgets().size();
+    const qint64 runs = growth(oneRun, 190);
+    if (QTest::currentTestFailed())
+        return;
+    // Every widget of a run, owned or not, is gone with it.
+    QCOMPARE(QApplication::allWidgets().size(), widgets);
+    // A picture or a dialog kept per run would be well over the margin.
+    const qint64 allowed = 190 * (qtPerUse + 1024);
+    QVERIFY2(runs < allowed, qPrintable(QStringLiteral("the heap grew by %1 bytes over 190 runs; Qt's file dialog "
+                                                       "accounts for %2 bytes a use")
+                                            .arg(runs)
+                                            .arg(qtPerUse)));
 }
 
 int main(int argc, char *argv[])

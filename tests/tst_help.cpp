@@ -118,7 +118,7 @@ void TestHelp::init()
 
 void TestHelp::cleanup()
 {
-    CloseStrayModals();
+    TestSupport::closeModalWindows();
     delete THelpViewer::Instance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -292,15 +292,14 @@ void TestHelp::unusableFileIsReportedWithoutWindow()
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool ownerless = false;
-    RunWhenModal([&](QWidget *modal) {
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            text = box->text();
-            icon = box->icon();
-            ownerless = !box->parentWidget();
-        }
-        modal->close();
+    TestSupport::ModalDriver<QMessageBox> message({}, [&](QMessageBox *box) {
+        text = box->text();
+        icon = box->icon();
+        ownerless = !box->parentWidget();
+        box->close();
     });
     QCOMPARE(HtmlHelpA(nullptr, file, HH_DISPLAY_TOPIC, 0), nullptr);
+    QVERIFY(message.ran());
     QVERIFY2(text.contains(file), qPrintable(text));
     QCOMPARE(icon, QMessageBox::Critical);
     QVERIFY(ownerless);
@@ -315,7 +314,7 @@ void TestHelp::otherCommandsAreIgnored()
     connect(&watch, &QTimer::timeout, this, [&] {
         if (QApplication::activeModalWidget()) {
             modalShown = true;
-            CloseStrayModals();
+            TestSupport::closeModalWindows();
         }
     });
     watch.start(20);
@@ -363,9 +362,7 @@ void TestHelp::usableBesideTheModalDialog()
         QString afterLink, afterBack, afterSecondHelp;
         int viewers = 0;
     } seen;
-    RunWhenModal([&](QWidget *modal) {
-        if (modal != form)
-            return;
+    TestSupport::ModalDriver<Tfrmtavrel> editor(QStringLiteral("frmtavrel"), [&](Tfrmtavrel *) {
         QToolButton *help = ToolButtonFor(form, "actHelp");
         if (!help || !QTest::qWaitForWindowExposed(form))
             return;

@@ -1,3 +1,6 @@
+#include <atomic>
+#include <cstddef>
+#include <sys/stat.h>
 #include "platform/picture.h"
 
 #include <QBuffer>
@@ -5,6 +8,41 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+// The largest single heap request since the last reset, seen by standing in for malloc (the
+// sanitizer builds have their own allocator, and its own size limit, instead).
+#if !defined(__SANITIZE_ADDRESS__)
+#define TAVREL_METER_ALLOCATIONS 1
+namespace {
+std::atomic<std::size_t> LargestRequest{0};
+void Note(std::size_t n)
+{
+    std::size_t seen = LargestRequest.load(std::memory_order_relaxed);
+    while (n > seen && !LargestRequest.compare_exchange_weak(seen, n, std::memory_order_relaxed)) {
+    }
+}
+} // namespace
+extern "C" {
+void *__libc_malloc(std::size_t);
+void *__libc_calloc(std::size_t, std::size_t);
+void *__libc_realloc(void *, std::size_t);
+void *malloc(std::size_t n)
+{
+    Note(n);
+    return __libc_malloc(n);
+}
+void *calloc(std::size_t n, std::size_t size)
+{
+    Note(n * size);
+    return __libc_calloc(n, size);
+}
+void *realloc(void *p, std::size_t n)
+{
+    Note(n);
+    return __libc_realloc(p, n);
+}
+}
+#endif
 
 namespace {
 
@@ -227,10 +265,19 @@ void PictureTest::load()
     QFETCH(QSize, size);
 
     QCOMPARE(SniffPictureKind(contents.left(11)), kind);
-    const std::optional<QImage> picture = LoadPictureFile(Write(contents));
+    const QString path = Write(contents);
+#ifdef TAVREL_METER_ALLOCATIONS
+    LargestRequest = 0;
+#endif
+    const std::optional<QImage> picture = LoadPictureFile(path);
     QCOMPARE(picture.has_value(), size.isValid());
-    if (!picture)
+    if (!picture) {
+#ifdef TAVREL_METER_ALLOCATIONS
+        // Whatever the header claims, a refused file costs next to nothing.
+        QVERIFY2(LargestRequest < 4 * 1024 * 1024, qPrintable(QString::number(LargestRequest)));
+#endif
         return;
+    }
     QCOMPARE(picture->size(), size);
     QCOMPARE(picture->format(), QImage::Format_RGB32);
     const int tolerance = kind == TPictureKind::Jfif ? 16 : 0;
@@ -261,6 +308,10 @@ void PictureTest::unopenablePaths()
     QCOMPARE(LoadPictureFile(dir.filePath(QStringLiteral("absent.bmp"))).has_value(), false);
     QCOMPARE(LoadPictureFile(dir.path()).has_value(), false);
     QCOMPARE(LoadPictureFile(QString()).has_value(), false);
+    // A pipe nobody writes to would block a reader for ever.
+    const QByteArray fifo = dir.filePath(QStringLiteral("pipe.bmp")).toLocal8Bit();
+    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+    QCOMPARE(LoadPictureFile(QString::fromLocal8Bit(fifo)).has_value(), false);
 }
 
 void PictureTest::sizeCap_data()
@@ -288,8 +339,16 @@ void PictureTest::sizeCap()
     const QString path = Write(Encoded(mono, "bmp"));
     mono = QImage();
 
+#ifdef TAVREL_METER_ALLOCATIONS
+    LargestRequest = 0;
+#endif
     const std::optional<QImage> picture = LoadPictureFile(path);
     QCOMPARE(picture.has_value(), loads);
+#ifdef TAVREL_METER_ALLOCATIONS
+    // The meter sees a picture's pixels, so its silence above means something.
+    const std::size_t pixels = std::size_t(width) * std::size_t(height) * 4;
+    QVERIFY(loads ? LargestRequest >= pixels : LargestRequest < 4 * 1024 * 1024);
+#endif
     if (!picture)
         return;
     QCOMPARE(picture->size(), QSize(width, height));
