@@ -65,9 +65,11 @@ QUrl THelpBrowser::UrlFor(const QString &path)
 
 void THelpBrowser::FollowLink(const QUrl &url)
 {
+    // Only web and mail links leave the help; a file: or other link could run something.
+    static const QStringList outside{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")};
     if (url.scheme() == HelpScheme)
         setSource(url);
-    else
+    else if (outside.contains(url.scheme(), Qt::CaseInsensitive))
         QDesktopServices::openUrl(url);
 }
 

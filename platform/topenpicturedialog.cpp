@@ -14,6 +14,7 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget *parent) : QFileDialog(parent)
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
     setWindowTitle(tr("Open"));
+    resize(760, 460); // room for the list's columns beside the preview
 
     FPreview = new QLabel(this);
     FPreview->setObjectName(QStringLiteral("Preview"));

@@ -256,6 +256,15 @@ void TestHelp::externalLinksOpenOutside()
     QVERIFY(ClickLink(browser, QStringLiteral("http://example.org/page.html")));
     QTRY_COMPARE(OpenedOutside, QList<QUrl>{QUrl(QStringLiteral("http://example.org/page.html"))});
     QCOMPARE(browser->source(), shown);
+
+    // A link to a local file could start a program through the desktop: it goes nowhere.
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "OpenOutside");
+    const auto unsetFile = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    OpenedOutside.clear();
+    browser->setHtml(QStringLiteral("<p><a href=\"file:///usr/bin/xterm\">run</a></p>"));
+    QVERIFY(ClickLink(browser, QStringLiteral("file:///usr/bin/xterm")));
+    QTest::qWait(50);
+    QVERIFY(OpenedOutside.isEmpty());
 }
 
 void TestHelp::unusableFileIsReportedWithoutWindow_data()
