@@ -50,6 +50,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void roundTripOfSpecialCharacters();
+    void handWrittenPageThenOk_data();
+    void handWrittenPageThenOk();
     void saveNeedsAName();
     void saveFailureKeepsOldFile_data();
     void saveFailureKeepsOldFile();
@@ -227,6 +229,50 @@ void TestMapFile::roundTripOfSpecialCharacters()
     QCOMPARE(second->eName->text(), QStringLiteral("a&b"));
     QCOMPARE(second->HotSpots().value(0)->URL, QByteArray("q?x=1&y=2"));
     delete second;
+}
+
+void TestMapFile::handWrittenPageThenOk_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("markup"); // what OK gives after opening the page
+    QTest::addColumn<int>("leftOut");
+    QTest::newRow("lower case, unquoted, extra attributes")
+        << QByteArray("<html><body><map name=nav class=x><area shape=rect coords=1,2,30,40 href=a.html alt=A target=_top>"
+                      "<area shape=circle coords=50,50,10 nohref title=Ten></map></body></html>")
+        << QByteArray("<MAP NAME=\"nav\">\n<AREA SHAPE=\"RECT\" COORDS=\"1,2,30,40\" HREF=\"a.html\" TARGET=\"_top\">\n"
+                      "<AREA SHAPE=\"CIRCLE\" COORDS=\"50,50,10\" HREF=\"\" TITLE=\"Ten\">\n</MAP>\n")
+        << 0;
+    QTest::newRow("areas before and after the image, a poly left out")
+        << QByteArray("<MAP NAME=m><AREA COORDS=0,0,5,5 HREF=before><AREA SHAPE=POLY COORDS=1,1,2,2,3,3></MAP>"
+                      "<IMG SRC=\"missing.gif\" USEMAP=\"#m\"><map name=other><area coords=9,9,19,19></map>")
+        << QByteArray("<MAP NAME=\"m\">\n<AREA SHAPE=\"RECT\" COORDS=\"0,0,5,5\" HREF=\"before\">\n</MAP>\n") << 1;
+    QTest::newRow("a map with no areas") << QByteArray("<p>x</p><map name=empty></map>")
+                                         << QByteArray("<MAP NAME=\"empty\">\n</MAP>\n") << 0;
+}
+
+void TestMapFile::handWrittenPageThenOk()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, markup);
+    QFETCH(int, leftOut);
+    const QString file = Dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".htm");
+    Write(file, page);
+    QString told;
+    if (leftOut)
+        ChooseFileThrough(Form, "actOpen", file, [&told](QMessageBox *box) {
+            told = box->text();
+            box->close();
+        });
+    else
+        Open(Form, file);
+    QVERIFY(told.startsWith(QString::number(leftOut)) || !leftOut);
+    QCOMPARE(Form->BuildMapMarkup(), markup);
+    // The picture named by the page is missing: the location is kept, the switch is on, and
+    // with no picture loaded there is no image element.
+    if (page.contains("missing.gif")) {
+        QCOMPARE(Form->eImage->text(), QStringLiteral("missing.gif"));
+        QVERIFY(Form->cbIncludeImage->isChecked());
+    }
 }
 
 void TestMapFile::saveNeedsAName()
