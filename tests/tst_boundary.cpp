@@ -5,11 +5,6 @@
 // (or set TAVREL_PLUGIN). The module keeps its host between calls, so the tests that need a
 // module no PluginInit has reached come first; they skip themselves when run after another one.
 
-#include <QPixmapCache>
-#include <malloc.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#endif
 #include "plugin/plugcom.h"
 #include "testsupport.h"
 
@@ -22,13 +17,16 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <dlfcn.h>
+#include <malloc.h>
 
+#include <cstddef>
 #include <stdexcept>
 #include <vector>
 
@@ -106,6 +104,11 @@ void openPicture(QWidget *dialog, const QString &path)
     clickAction(dialog, "actOpenImage");
     QVERIFY2(chooser.ran(), "Open Image did not run OpenPictureDialog1 modally");
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime; gcc ships no header for it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 // Bytes handed out by the heap and not yet freed, less Qt's pixmap cache, which fills with
 // every run's drawn icons up to its own limit and then evicts.
