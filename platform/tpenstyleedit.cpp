@@ -59,6 +59,7 @@ void TPenStyleEdit::ShowList()
             SetPenStyle(TPenStyle(item->data(Qt::UserRole).toInt()));
         });
         connect(FList, &QListWidget::itemActivated, FList, &QListWidget::itemClicked);
+        FList->installEventFilter(this);
     }
     FList->setCurrentRow(int(FStyle));
     const int rowHeight = FList->sizeHintForRow(0);
@@ -82,4 +83,16 @@ void TPenStyleEdit::keyPressEvent(QKeyEvent *event)
         ShowList();
     else
         QLineEdit::keyPressEvent(event);
+}
+
+bool TPenStyleEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    // Escape closes the list and leaves the field as it was, ready for typing.
+    if (watched == FList && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        FList->hide();
+        setFocus();
+        return true;
+    }
+    return QLineEdit::eventFilter(watched, event);
 }

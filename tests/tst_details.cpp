@@ -233,6 +233,14 @@ void TestDetails::penStyleList()
     QVERIFY(!list->isVisible());
     QCOMPARE(Form->cbPenStyle->text(), QStringLiteral("psDot"));
     QCOMPARE(spot->PenStyle(), psDot);
+
+    // Escape closes the list without a change.
+    QTest::mouseClick(Form->cbPenStyle, Qt::LeftButton);
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Escape);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(Form->cbPenStyle->text(), QStringLiteral("psDot"));
 }
 
 void TestDetails::penStyleThatIsNoStyle()
