@@ -13,6 +13,7 @@ class TActionList;
 class TApplicationEvents;
 class THotSpot;
 struct TMapValues;
+struct TReadMap;
 
 // The dialog's results, as the host's class library numbers them.
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
@@ -66,7 +67,7 @@ private:
     // A hotspot with the pickers' colour and pen style, above all others, not selected.
     THotSpot *CreateHotSpot(TShapeType shape, const QRect &boxBounds);
     // Replaces the map with one read from a page; false when the user keeps the current one.
-    bool ReplaceMap(const struct TReadMap &map, const QString &pageFolder);
+    bool ReplaceMap(const TReadMap &map, const QString &pageFolder);
     THotSpot *SelectedHotSpot() const;
     void SetDetailsEnabled(bool enabled);
     bool CheckMapName();

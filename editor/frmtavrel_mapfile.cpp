@@ -11,6 +11,23 @@
 #include <QMessageBox>
 #include <QUrl>
 
+namespace {
+// The file an image's src names on this computer, relative to the page's folder, or nothing
+// when it names another place: nothing is fetched from the network.
+QString LocalPicturePath(const QString &source, const QString &pageFolder)
+{
+    const QUrl url(source);
+    QString path;
+    if (url.isLocalFile())
+        path = url.toLocalFile();
+    else if (url.scheme().isEmpty() || QFileInfo(source).isAbsolute())
+        path = source;
+    if (path.isEmpty() || QFileInfo(path).isAbsolute())
+        return path;
+    return pageFolder + QLatin1Char('/') + path;
+}
+} // namespace
+
 QString Tfrmtavrel::ChooseMapFile(QFileDialog::AcceptMode mode)
 {
     const bool saving = mode == QFileDialog::AcceptSave;
@@ -83,17 +100,9 @@ bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pageFolder)
     cbIncludeImage->setChecked(map.ImageUsesMap);
     if (map.ImageUsesMap) {
         eImage->setText(FromAnsi(map.ImageSource));
-        // Only a local file is loaded: nothing is fetched from the network.
-        const QUrl url(FromAnsi(map.ImageSource));
-        QString local = url.isLocalFile() ? url.toLocalFile()
-            : url.scheme().isEmpty() || QFileInfo(FromAnsi(map.ImageSource)).isAbsolute() ? FromAnsi(map.ImageSource)
-                                                                                          : QString();
-        if (!local.isEmpty()) {
-            if (QFileInfo(local).isRelative())
-                local = pageFolder + QLatin1Char('/') + local;
-            if (std::optional<QImage> picture = LoadPictureFile(local))
-                Image1->SetPicture(std::move(*picture));
-        }
+        const QString local = LocalPicturePath(FromAnsi(map.ImageSource), pageFolder);
+        if (std::optional<QImage> picture = local.isEmpty() ? std::nullopt : LoadPictureFile(local))
+            Image1->SetPicture(std::move(*picture));
     }
     // Areas are in picture pixels; the view may be scrolled.
     for (const TAreaValues &area : map.Areas) {
