@@ -46,7 +46,7 @@ bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/tavrel-bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
 
 # libFuzzer runs of FUZZ_SECONDS each, starting from the seeds in fuzz/seeds; findings are
 # written to build-fuzz/ as crash-* files.

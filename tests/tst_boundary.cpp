@@ -111,7 +111,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 // Bytes handed out by the heap and not yet freed, less Qt's pixmap cache, which fills with
-// every run's drawn icons up to its own limit and then evicts.
+// each run's pixmaps up to its own limit and only then evicts.
 std::size_t HeapInUse()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,6 +1,3 @@
-#include <atomic>
-#include <cstddef>
-#include <sys/stat.h>
 #include "platform/picture.h"
 
 #include <QBuffer>
@@ -8,6 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <atomic>
+#include <cstddef>
+#include <sys/stat.h>
 
 // The largest single heap request since the last reset, seen by standing in for malloc (the
 // sanitizer builds have their own allocator, and its own size limit, instead).
