@@ -1,10 +1,11 @@
 // The window, its commands and its background picture.
 #include "editor/frmtavrel.h"
 
+#include "editor/toolpictures.h"
+#include "model/coords.h"
 #include "model/hotspot.h"
 #include "model/mapmarkup.h"
 #include "platform/htmlhelp.h"
-#include "platform/imagelist.h"
 #include "platform/picture.h"
 #include "platform/tactionlist.h"
 #include "platform/tapplicationevents.h"
@@ -17,10 +18,11 @@
 Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner)
 {
     setupUi(this);
-    ScrollBox1->AdoptChildren();
-    setWindowIcon(ToolIcon(tpOpenImage));
-    ActionList1 = new TActionList(this);
+    setWindowIcon(ToolPictures()[tpOpenImage]);
+    ActionList1 = new TActionList(this, ToolPictures());
+    ActionList1->setObjectName(QStringLiteral("ActionList1"));
     ApplicationEvents1 = new TApplicationEvents(this);
+    ApplicationEvents1->setObjectName(QStringLiteral("ApplicationEvents1"));
     connect(ApplicationEvents1, &TApplicationEvents::OnHint, this, &Tfrmtavrel::ApplicationEvents1Hint);
     FormCreate();
 }
@@ -47,11 +49,15 @@ TMapValues Tfrmtavrel::MapValues() const
     map.Name = ToAnsi(eName->text());
     map.ImageLocation = ToAnsi(eImage->text());
     map.IncludeImage = cbIncludeImage->isChecked();
-    map.PictureSize = Image1->size();
-    map.PictureOffset = Image1->pos();
+    map.PictureSize = Image1->Picture().size();
     for (const THotSpot *spot : HotSpots())
-        map.Areas.append({spot->Shape(), spot->geometry(), spot->URL, spot->Target, spot->Title});
+        map.Areas.append({spot->Shape(), spot->ImageBounds(), spot->URL, spot->Target, spot->Title});
     return map;
+}
+
+TView Tfrmtavrel::View() const
+{
+    return {Image1->pos()};
 }
 
 QByteArray Tfrmtavrel::BuildMapMarkup() const

@@ -1,6 +1,7 @@
 // The map editor dialog. Its layout and wiring live in frmtavrel.ui; this class only reacts.
 #pragma once
 
+#include "model/shape.h"
 #include "platform/graphics.h"
 #include "ui_frmtavrel.h"
 
@@ -14,6 +15,7 @@ class TApplicationEvents;
 class THotSpot;
 struct TMapValues;
 struct TReadMap;
+struct TView;
 
 // The dialog's results, as the host's class library numbers them.
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
@@ -49,6 +51,7 @@ public slots:
     void Image1MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
     void HotSpotMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
     void Handle1MouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
+    void Handle1Moved(QObject *Sender, const QRect &Before, const QRect &After, bool ByKey);
     void ScrollBox1MouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
     void actHotSpotDeleteExecute();
 
@@ -64,12 +67,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // How the picture is shown in the scroll box.
+    TView View() const;
     // A hotspot with the pickers' colour and pen style, above all others, not selected.
-    THotSpot *CreateHotSpot(TShapeType shape, const QRect &boxBounds);
+    THotSpot *CreateHotSpot(TShapeType shape, const QRect &imageBounds);
     // Replaces the map with one read from a page; false when the user keeps the current one.
     bool ReplaceMap(const TReadMap &map, const QString &pageFolder);
     THotSpot *SelectedHotSpot() const;
     void SetDetailsEnabled(bool enabled);
+    void ShowCoordinates(const THotSpot *spot);
     bool CheckMapName();
     QString ChooseMapFile(QFileDialog::AcceptMode mode);
 

@@ -39,8 +39,8 @@ void Tfrmtavrel::actHotSpotDeleteUpdate()
         FShownHotSpot = nullptr;
         return;
     }
-    SetIndex(cbShape, IsCircle(spot->Shape()) ? 1 : 0);
-    SetText(eCoord, FromAnsi(CoordinatesText(spot->Shape(), spot->geometry(), Image1->pos())));
+    SetIndex(cbShape, ShapeIndex(spot->Shape()));
+    ShowCoordinates(spot);
     SetText(eTitle, FromAnsi(spot->Title));
     SetText(eURL, FromAnsi(spot->URL));
     SetText(eTarget, FromAnsi(spot->Target));
@@ -50,6 +50,11 @@ void Tfrmtavrel::actHotSpotDeleteUpdate()
         cbPenStyle->SetPenStyle(spot->PenStyle());
     SetDetailsEnabled(true);
     FShownHotSpot = spot;
+}
+
+void Tfrmtavrel::ShowCoordinates(const THotSpot *spot)
+{
+    SetText(eCoord, FromAnsi(CoordinatesText(spot->Shape(), spot->ImageBounds())));
 }
 
 void Tfrmtavrel::SetDetailsEnabled(bool enabled)
@@ -97,5 +102,5 @@ void Tfrmtavrel::cbPenStyleChange()
 void Tfrmtavrel::cbShapeChange()
 {
     if (THotSpot *spot = SelectedHotSpot())
-        spot->SetShape(cbShape->currentIndex() == 1 ? stCircle : stRectangle);
+        spot->SetShape(ShapeAtIndex(cbShape->currentIndex()));
 }

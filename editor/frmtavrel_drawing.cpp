@@ -5,6 +5,7 @@
 #include "model/coords.h"
 #include "model/hotspot.h"
 #include "model/mapmarkup.h"
+#include "model/shape.h"
 
 void Tfrmtavrel::DrawRubberBand(QPoint p1, QPoint p2, TPenMode mode)
 {
@@ -40,9 +41,8 @@ void Tfrmtavrel::Image1MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers
         // Erase the band where it was last drawn, even when the release is elsewhere.
         DrawRubberBand(FStartPoint, FEndPoint, pmNotXor);
         if (Pos.x() - FStartPoint.x() > 5 && Pos.y() - FStartPoint.y() > 5) {
-            const QPoint topLeft = ImageToBox(FStartPoint, Image1->pos());
-            THotSpot *spot = CreateHotSpot(cbShape->currentIndex() != 0 ? stCircle : stRectangle,
-                                           QRect(topLeft, QSize(Pos.x() - FStartPoint.x(), Pos.y() - FStartPoint.y())));
+            THotSpot *spot = CreateHotSpot(ShapeAtIndex(cbShape->currentIndex()),
+                                           QRect(FStartPoint, QSize(Pos.x() - FStartPoint.x(), Pos.y() - FStartPoint.y())));
             Handle1->Attach(spot);
             Handle1->SetColors(spot->PenColor(), spot->PenColor());
         }
@@ -50,14 +50,14 @@ void Tfrmtavrel::Image1MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers
     FDrawing = false;
 }
 
-THotSpot *Tfrmtavrel::CreateHotSpot(TShapeType shape, const QRect &boxBounds)
+THotSpot *Tfrmtavrel::CreateHotSpot(TShapeType shape, const QRect &imageBounds)
 {
     auto *spot = new THotSpot(ScrollBox1->viewport());
     Image1->InsertComponent(spot);
     spot->SetPenColor(cbColour->ColorValue());
     spot->SetPenStyle(cbPenStyle->PenStyle());
     spot->SetShape(shape);
-    spot->setGeometry(boxBounds);
+    spot->SetImageBounds(imageBounds, View());
     spot->SetBrushStyle(bsClear);
     spot->show(); // a new child is stacked above the picture and every earlier hotspot
     connect(spot, &THotSpot::OnMouseDown, this, &Tfrmtavrel::HotSpotMouseDown);
@@ -83,6 +83,14 @@ void Tfrmtavrel::actHotSpotDeleteExecute()
     if (Handle1->Attached())
         delete Handle1->AttachedControl();
     Handle1->Detach();
+}
+
+void Tfrmtavrel::Handle1Moved(QObject *, const QRect &, const QRect &After, bool)
+{
+    if (THotSpot *spot = SelectedHotSpot()) {
+        spot->SetImageBounds(BoxToImage(After, View()), View());
+        ShowCoordinates(spot); // at once, not only at the next idle moment
+    }
 }
 
 void Tfrmtavrel::Handle1MouseMove(QObject *Sender, Qt::KeyboardModifiers, QPoint)

@@ -104,9 +104,8 @@ bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pageFolder)
         if (std::optional<QImage> picture = local.isEmpty() ? std::nullopt : LoadPictureFile(local))
             Image1->SetPicture(std::move(*picture));
     }
-    // Areas are in picture pixels; the view may be scrolled.
     for (const TAreaValues &area : map.Areas) {
-        THotSpot *spot = CreateHotSpot(area.Shape, area.Bounds.translated(Image1->pos()));
+        THotSpot *spot = CreateHotSpot(area.Shape, area.ImageBounds);
         spot->URL = area.URL;
         spot->Target = area.Target;
         spot->Title = area.Title;

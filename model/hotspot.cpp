@@ -13,6 +13,17 @@ THotSpot::THotSpot(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
+void THotSpot::SetImageBounds(const QRect &imageBounds, const TView &view)
+{
+    FImageBounds = imageBounds;
+    FollowView(view);
+}
+
+void THotSpot::FollowView(const TView &view)
+{
+    setGeometry(ImageToBox(FImageBounds, view));
+}
+
 void THotSpot::SetShape(TShapeType shape)
 {
     if (shape != FShape) {

@@ -3,10 +3,13 @@
 // and takes presses anywhere in its bounding rectangle.
 #pragma once
 
+#include "model/shape.h"
 #include "platform/graphics.h"
 
 #include <QByteArray>
 #include <QWidget>
+
+struct TView;
 
 class THotSpot : public QWidget {
     Q_OBJECT
@@ -14,6 +17,12 @@ public:
     explicit THotSpot(QWidget *parent = nullptr);
 
     QByteArray URL, Target, Title;
+
+    // Where the area lies on the picture: the one truth, from which the widget is placed.
+    QRect ImageBounds() const { return FImageBounds; }
+    void SetImageBounds(const QRect &imageBounds, const TView &view);
+    // Places the widget over its picture pixels as the view now shows them.
+    void FollowView(const TView &view);
 
     TShapeType Shape() const { return FShape; }
     void SetShape(TShapeType shape);
@@ -35,6 +44,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    QRect FImageBounds;
     TShapeType FShape = stRectangle;
     TColor FPenColor = clBlack;
     TPenStyle FPenStyle = psSolid;

@@ -2,7 +2,6 @@
 
 #include "model/coords.h"
 
-
 QByteArray FormatIfNotEmpty(const char *templ, const QByteArray &value)
 {
     if (value.isEmpty())
@@ -24,9 +23,8 @@ QByteArray WriteMapMarkup(const TMapValues &map)
     }
     out += "<MAP NAME=\"" + map.Name + "\">\n";
     for (const TAreaValues &area : map.Areas) {
-        const char *shape = IsCircle(area.Shape) ? "CIRCLE" : "RECT";
-        out += QByteArray("<AREA SHAPE=\"") + shape + "\" COORDS=\""
-            + CoordinatesText(area.Shape, area.Bounds, map.PictureOffset) + "\" HREF=\""
+        out += QByteArray("<AREA SHAPE=\"") + ShapeKeyword(area.Shape) + "\" COORDS=\""
+            + CoordinatesText(area.Shape, area.ImageBounds) + "\" HREF=\""
             + area.URL + '"' + FormatIfNotEmpty(" TARGET=\"%s\"", area.Target)
             + FormatIfNotEmpty(" TITLE=\"%s\"", area.Title) + ">\n";
     }

@@ -1,16 +1,16 @@
 // The image-map markup, written from plain values so it is testable without a dialog.
 #pragma once
 
-#include "platform/graphics.h"
+#include "model/shape.h"
 
 #include <QByteArray>
-#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QVector>
 
 struct TAreaValues {
     TShapeType Shape = stRectangle;
-    QRect Bounds;          // box space
+    QRect ImageBounds;
     QByteArray URL, Target, Title;
 };
 
@@ -18,9 +18,8 @@ struct TMapValues {
     QByteArray Name;
     QByteArray ImageLocation;
     bool IncludeImage = false;
-    QSize PictureSize;     // 0 by 0 while no picture is loaded
-    QPoint PictureOffset;  // the picture's box-space position: never positive
-    QVector<TAreaValues> Areas;  // creation order
+    QSize PictureSize;          // 0 by 0 while no picture is loaded
+    QVector<TAreaValues> Areas; // creation order
 };
 
 // The empty string for an empty value, else templ with its one "%s" replaced by value.

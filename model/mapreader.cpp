@@ -1,5 +1,7 @@
 #include "model/mapreader.h"
 
+#include "model/coords.h"
+
 #include <QList>
 #include <QRegularExpression>
 #include <libxml/HTMLparser.h>
@@ -44,13 +46,13 @@ QList<xmlNode *> Descendants(xmlNode *root, const char *name)
 
 // Whole numbers separated by commas and/or spaces, as browsers read them; anything else
 // (percentages, fractions, words) is malformed.
-std::optional<QVector<int>> Numbers(const QByteArray &text)
+std::optional<QVector<qint64>> Numbers(const QByteArray &text)
 {
     static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
-    QVector<int> numbers;
+    QVector<qint64> numbers;
     for (const QString &part : QString::fromLatin1(text).split(separators, Qt::SkipEmptyParts)) {
         bool ok = false;
-        const int n = part.toInt(&ok);
+        const qint64 n = part.toLongLong(&ok);
         if (!ok)
             return std::nullopt;
         numbers.append(n);
@@ -60,21 +62,14 @@ std::optional<QVector<int>> Numbers(const QByteArray &text)
 
 std::optional<TAreaValues> Area(const xmlNode *node)
 {
-    const QByteArray shape = Attribute(node, "shape").value_or("rect").trimmed().toLower();
-    const std::optional<QVector<int>> n = Numbers(Attribute(node, "coords").value_or(QByteArray()));
-    TAreaValues area;
-    if ((shape == "rect" || shape == "rectangle") && n && n->size() == 4) {
-        // Browsers take the corners in either order; so does the editor.
-        area.Shape = stRectangle;
-        area.Bounds = QRect(QPoint(std::min((*n)[0], (*n)[2]), std::min((*n)[1], (*n)[3])),
-                            QSize(std::abs((*n)[2] - (*n)[0]), std::abs((*n)[3] - (*n)[1])));
-    } else if ((shape == "circle" || shape == "circ") && n && n->size() == 3 && (*n)[2] >= 0) {
-        const int r = (*n)[2];
-        area.Shape = stCircle;
-        area.Bounds = QRect((*n)[0] - r, (*n)[1] - r, 2 * r, 2 * r);
-    } else {
+    const std::optional<TShapeType> shape = ShapeFromAttribute(Attribute(node, "shape"));
+    const std::optional<QVector<qint64>> numbers = Numbers(Attribute(node, "coords").value_or(QByteArray()));
+    const std::optional<QRect> bounds = shape && numbers ? AreaBounds(*shape, *numbers) : std::nullopt;
+    if (!bounds)
         return std::nullopt;
-    }
+    TAreaValues area;
+    area.Shape = *shape;
+    area.ImageBounds = *bounds;
     area.URL = Attribute(node, "href").value_or(QByteArray());
     area.Target = Attribute(node, "target").value_or(QByteArray());
     area.Title = Attribute(node, "title").value_or(QByteArray());

@@ -13,8 +13,8 @@ struct TReadMap {
     QByteArray Name;
     bool ImageUsesMap = false; // an image element names this map
     QByteArray ImageSource;    // that image's src
-    QVector<TAreaValues> Areas; // RECT and CIRCLE areas in document order, bounds in image space
-    int Skipped = 0;            // areas that cannot be held: other shapes, bad coordinates
+    QVector<TAreaValues> Areas; // RECT and CIRCLE areas in document order
+    int Skipped = 0;            // areas that cannot be held: other shapes, bad or unreachable coordinates
 };
 
 // The map an image's usemap names, else the first map; nothing when the page has no map.

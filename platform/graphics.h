@@ -1,5 +1,5 @@
-// The drawing vocabulary the editor speaks: shape kinds, pen styles, pen modes and colours,
-// with the values and names hotspots and pickers exchange.
+// The drawing vocabulary the editor speaks: pen styles, pen modes and colours, with the values
+// and names hotspots and pickers exchange.
 #pragma once
 
 #include <QColor>
@@ -7,8 +7,6 @@
 #include <Qt>
 #include <cstdint>
 #include <optional>
-
-enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 inline constexpr int PenStyleCount = 7;
@@ -32,11 +30,6 @@ inline constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008
 inline QColor ColorToQColor(TColor c)
 {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-inline TColor QColorToColor(const QColor &c)
-{
-    return TColor(c.red()) | TColor(c.green()) << 8 | TColor(c.blue()) << 16;
 }
 
 // Qt's nearest pen style; psInsideFrame draws solid, like psSolid at one pixel.

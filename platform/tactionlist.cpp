@@ -1,7 +1,5 @@
 #include "platform/tactionlist.h"
 
-#include "platform/imagelist.h"
-
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QEvent>
@@ -9,14 +7,13 @@
 #include <QToolButton>
 #include <QWidget>
 
-TActionList::TActionList(QWidget *form) : QObject(form), FForm(form)
+TActionList::TActionList(QWidget *form, const TImageList &images) : QObject(form), FForm(form)
 {
-    setObjectName(QStringLiteral("ActionList1"));
     const QList<QAction *> actions = form->findChildren<QAction *>(Qt::FindDirectChildrenOnly);
     for (QAction *action : actions) {
         const QVariant image = action->property("imageIndex");
         if (image.isValid())
-            action->setIcon(ToolIcon(image.toInt()));
+            action->setIcon(images.value(image.toInt()));
         const QByteArray name = action->property("onUpdate").toByteArray();
         if (name.isEmpty())
             continue;

@@ -1,19 +1,23 @@
-// The action framework of the form: gives each action its tool picture (dynamic property
-// "imageIndex") and runs its update handler (property "onUpdate", a slot of the form) whenever
+// The action framework of a form: gives each action its picture from the image list (dynamic
+// property "imageIndex") and runs its update handler (property "onUpdate", a slot of the form) whenever
 // the event loop runs out of events, and again just before the action runs, so an action is
 // never carried out on a stale enabled state.
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QVector>
 
 class QAction;
 class QWidget;
 
+// Pictures by index, shared by actions and their tool buttons.
+using TImageList = QVector<QIcon>;
+
 class TActionList : public QObject {
     Q_OBJECT
 public:
-    explicit TActionList(QWidget *form);
+    TActionList(QWidget *form, const TImageList &images);
 
     void UpdateActions();
 

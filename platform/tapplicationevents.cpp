@@ -5,7 +5,6 @@
 
 TApplicationEvents::TApplicationEvents(QWidget *window) : QObject(window)
 {
-    setObjectName(QStringLiteral("ApplicationEvents1"));
     // Status tips travel up to the window when no one on the way takes them.
     window->installEventFilter(this);
 }

@@ -17,20 +17,20 @@ TScrollBox::TScrollBox(QWidget *parent) : QAbstractScrollArea(parent)
     }
 }
 
-void TScrollBox::AdoptChildren()
+void TScrollBox::childEvent(QChildEvent *event)
 {
-    const QObjectList children = this->children();
-    for (QObject *child : children) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget || widget == viewport() || widget->objectName().startsWith(QLatin1String("qt_")))
-            continue;
+    QAbstractScrollArea::childEvent(event);
+    // The box's own parts (client area, scroll bars) were added before this class took over.
+    // A new widget arrives here from its constructor, so what it is given afterwards applies on
+    // the client area; one moved in later keeps its geometry and visibility.
+    if (event->added() && event->child()->isWidgetType() && event->child() != viewport()) {
+        auto *widget = static_cast<QWidget *>(event->child());
         const QRect geometry = widget->geometry();
         const bool hidden = widget->isHidden();
         widget->setParent(viewport());
         widget->setGeometry(geometry);
         widget->setHidden(hidden);
     }
-    UpdateRange();
 }
 
 QPoint TScrollBox::ScrollOffset() const

@@ -1,6 +1,7 @@
 // A scroll box in the old sense: its controls sit on the client area and scrolling moves them
 // all, so a control's position is always relative to what is shown. The scroll range covers
-// every visible control.
+// every visible control. A widget put into the box, by a layout or by code, at any time, goes
+// onto the client area.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -10,8 +11,6 @@ class TScrollBox : public QAbstractScrollArea {
 public:
     explicit TScrollBox(QWidget *parent = nullptr);
 
-    // Moves the controls created inside the box by a layout onto its client area.
-    void AdoptChildren();
     // The client area's origin as scrolled, in the controls' unscrolled coordinates.
     QPoint ScrollOffset() const;
 
@@ -20,6 +19,7 @@ signals:
     void OnMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
 
 protected:
+    void childEvent(QChildEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

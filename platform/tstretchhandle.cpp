@@ -86,53 +86,71 @@ void TStretchHandle::Detach()
     hide();
 }
 
-std::array<QRect, 8> TStretchHandle::Grips() const
+namespace {
+// The eight grips, clockwise from the top-left corner, and the sides each one moves.
+std::array<QRect, 8> Grips(QSize handle)
 {
-    const int w = width(), h = height(), s = GripSize;
-    const int cx = (w - s) / 2, cy = (h - s) / 2, r = w - s, b = h - s;
+    const int s = TStretchHandle::GripSize;
+    const int w = handle.width(), h = handle.height(), cx = (w - s) / 2, cy = (h - s) / 2, r = w - s, b = h - s;
     return {QRect(0, 0, s, s), QRect(cx, 0, s, s), QRect(r, 0, s, s), QRect(r, cy, s, s),
             QRect(r, b, s, s), QRect(cx, b, s, s), QRect(0, b, s, s), QRect(0, cy, s, s)};
 }
+using S = TStretchHandle;
+constexpr TStretchHandle::Sides GripSides[8] = {S::Top | S::Left, S::Top, S::Top | S::Right, S::Right,
+                                                S::Bottom | S::Right, S::Bottom, S::Bottom | S::Left, S::Left};
+} // namespace
 
-TStretchHandle::Sides TStretchHandle::GripAt(QPoint pos) const
+TStretchHandle::Sides TStretchHandle::GripAt(QSize handleSize, QPoint pos)
 {
-    static constexpr Sides sides[8] = {Top | Left, Top, Top | Right, Right,
-                                       Bottom | Right, Bottom, Bottom | Left, Left};
-    const auto grips = Grips();
+    const auto grips = Grips(handleSize);
     for (size_t i = 0; i < grips.size(); ++i)
         if (grips[i].contains(pos))
-            return sides[i];
+            return GripSides[i];
     return None;
+}
+
+Qt::CursorShape TStretchHandle::CursorFor(Sides grip)
+{
+    const bool horizontal = grip & (Left | Right), vertical = grip & (Top | Bottom);
+    if (horizontal && vertical)
+        return grip == (Top | Left) || grip == (Bottom | Right) ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
+    if (horizontal)
+        return Qt::SizeHorCursor;
+    return vertical ? Qt::SizeVerCursor : Qt::SizeAllCursor;
 }
 
 void TStretchHandle::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    for (const QRect &grip : Grips())
+    for (const QRect &grip : Grips(size()))
         painter.fillRect(grip, FPrimary);
 }
 
-QRect TStretchHandle::DraggedBounds(QPoint parentPos) const
+QRect TStretchHandle::DraggedBounds(const QRect &pressBounds, Sides grip, QPoint delta, const QRect &area, QSize grid)
 {
-    const QPoint delta(Snap(parentPos.x() - FPressPos.x(), GridX), Snap(parentPos.y() - FPressPos.y(), GridY));
-    const QRect area = parentWidget()->rect();
-    QRect r = FPressBounds;
-    if (FGrip == None) { // a move: the whole outline stays inside the box
+    delta = QPoint(Snap(delta.x(), grid.width()), Snap(delta.y(), grid.height()));
+    QRect r = pressBounds;
+    if (grip == None) { // a move: the whole handle stays inside the area
         r.translate(delta);
         r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() + 1 - r.width())));
         r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() + 1 - r.height())));
         return r;
     }
     int left = r.left(), top = r.top(), right = r.left() + r.width(), bottom = r.top() + r.height();
-    if (FGrip & Left)
-        left = std::clamp(left + delta.x(), area.left(), right - MinSize);
-    if (FGrip & Right)
+    if (grip & Left)
+        left = std::clamp(left + delta.x(), std::min(area.left(), right - MinSize), right - MinSize);
+    if (grip & Right)
         right = std::clamp(right + delta.x(), left + MinSize, std::max(left + MinSize, area.right() + 1));
-    if (FGrip & Top)
-        top = std::clamp(top + delta.y(), area.top(), bottom - MinSize);
-    if (FGrip & Bottom)
+    if (grip & Top)
+        top = std::clamp(top + delta.y(), std::min(area.top(), bottom - MinSize), bottom - MinSize);
+    if (grip & Bottom)
         bottom = std::clamp(bottom + delta.y(), top + MinSize, std::max(top + MinSize, area.bottom() + 1));
     return QRect(left, top, right - left, bottom - top);
+}
+
+QRect TStretchHandle::DraggedTo(QPoint parentPos) const
+{
+    return DraggedBounds(FPressBounds, FGrip, parentPos - FPressPos, parentWidget()->rect(), QSize(GridX, GridY));
 }
 
 void TStretchHandle::mousePressEvent(QMouseEvent *event)
@@ -140,7 +158,7 @@ void TStretchHandle::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !FControl)
         return;
     FDragging = true;
-    FGrip = GripAt(event->position().toPoint());
+    FGrip = GripAt(size(), event->position().toPoint());
     FPressPos = mapToParent(event->position().toPoint());
     FPressBounds = geometry();
     FDragBounds = FPressBounds;
@@ -149,19 +167,14 @@ void TStretchHandle::mousePressEvent(QMouseEvent *event)
 void TStretchHandle::mouseMoveEvent(QMouseEvent *event)
 {
     if (FDragging) {
-        const QRect bounds = DraggedBounds(mapToParent(event->position().toPoint()));
+        const QRect bounds = DraggedTo(mapToParent(event->position().toPoint()));
         if (bounds != FDragBounds) {
             FDragBounds = bounds;
             ShowOutline(bounds);
         }
         return;
     }
-    static const Qt::CursorShape shapes[] = {Qt::SizeAllCursor, Qt::SizeHorCursor, Qt::SizeVerCursor,
-                                             Qt::SizeFDiagCursor, Qt::SizeHorCursor, Qt::SizeHorCursor,
-                                             Qt::SizeBDiagCursor, Qt::SizeHorCursor, Qt::SizeVerCursor,
-                                             Qt::SizeBDiagCursor, Qt::SizeVerCursor, Qt::SizeVerCursor,
-                                             Qt::SizeFDiagCursor};
-    setCursor(shapes[int(GripAt(event->position().toPoint()))]);
+    setCursor(CursorFor(GripAt(size(), event->position().toPoint())));
     emit OnMouseMove(this, event->modifiers(), event->position().toPoint());
 }
 
@@ -171,9 +184,9 @@ void TStretchHandle::mouseReleaseEvent(QMouseEvent *event)
         return;
     FDragging = false;
     HideOutline();
-    const QRect bounds = DraggedBounds(mapToParent(event->position().toPoint()));
+    const QRect bounds = DraggedTo(mapToParent(event->position().toPoint()));
     if (bounds != FPressBounds)
-        Place(bounds);
+        Place(bounds, false);
 }
 
 void TStretchHandle::keyPressEvent(QKeyEvent *event)
@@ -187,15 +200,18 @@ void TStretchHandle::keyPressEvent(QKeyEvent *event)
     default: QWidget::keyPressEvent(event); return;
     }
     if (FControl)
-        Place(geometry().translated(step));
+        Place(geometry().translated(step), true);
 }
 
-void TStretchHandle::Place(const QRect &handleBounds)
+void TStretchHandle::Place(const QRect &handleBounds, bool byKey)
 {
     setGeometry(handleBounds);
-    if (FControl)
-        FControl->setGeometry(handleBounds.adjusted(Before, Before, -After, -After));
     raise();
+    if (!FControl)
+        return;
+    const QRect before = FControl->geometry();
+    FControl->setGeometry(handleBounds.adjusted(Before, Before, -After, -After));
+    emit OnMoved(this, before, FControl->geometry(), byKey);
 }
 
 void TStretchHandle::ShowOutline(const QRect &b)

@@ -1,6 +1,7 @@
 // A selection handle: attaches to one control, frames it with eight grips, and lets the user
 // move it by dragging inside, resize it by dragging a grip, or nudge it with the arrow keys.
-// While dragging only a dotted outline follows the pointer; the control moves on release.
+// While dragging only a dotted outline follows the pointer; the control moves on release, and
+// every move is reported with the bounds before and after.
 #pragma once
 
 #include "platform/graphics.h"
@@ -38,10 +39,19 @@ public:
 
     int GridX = 1, GridY = 1;
 
-    Sides GripAt(QPoint pos) const;
+    // The handle's geometry, as pure functions of what it is given.
+    // The grip under `pos` in a handle of `handleSize`; None between the grips.
+    static Sides GripAt(QSize handleSize, QPoint pos);
+    // The handle's bounds after a drag of `delta` from `pressBounds` by `grip` (None moves it):
+    // the delta snapped to the grid, the result kept inside `area`, never smaller than MinSize.
+    static QRect DraggedBounds(const QRect &pressBounds, Sides grip, QPoint delta, const QRect &area, QSize grid);
+    static Qt::CursorShape CursorFor(Sides grip);
 
 signals:
     void OnMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
+    // The attached control was moved or resized; its bounds in the parent before and after.
+    // ByKey tells an arrow-key nudge from the end of a drag.
+    void OnMoved(QObject *Sender, const QRect &Before, const QRect &After, bool ByKey);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -51,11 +61,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    std::array<QRect, 8> Grips() const;
-    QRect DraggedBounds(QPoint parentPos) const;
+    QRect DraggedTo(QPoint parentPos) const;
     void ShowOutline(const QRect &handleBounds);
     void HideOutline();
-    void Place(const QRect &handleBounds);
+    void Place(const QRect &handleBounds, bool byKey);
 
     QPointer<QWidget> FControl;
     QColor FPrimary = Qt::black, FSecondary = Qt::gray;

@@ -151,7 +151,7 @@ void TestDrawing::topmostWins()
     QTest::mouseClick(Form->Image1, Qt::LeftButton, {}, {300, 250});
     const QList<THotSpot *> spots = Form->HotSpots();
     QCOMPARE(spots.size(), 2);
-    const QPoint box = ImageToBox({102, 52}, Form->Image1->pos()); // outside both circles' outlines
+    const QPoint box = ImageToBox(QPoint(102, 52), TView{Form->Image1->pos()}); // outside both circles' outlines
     ClickThroughWindow(Form->ScrollBox1->viewport(), box);
     QCOMPARE(Form->Handle1->AttachedControl(), spots[1]);
     // Creation order, not stacking, orders the markup.
@@ -203,7 +203,7 @@ void TestDrawing::arrowKeysAndResizeToZero()
     // Drag the right-hand grip far past the left edge: the hotspot shrinks to zero width.
     TStretchHandle *handle = Form->Handle1;
     const QPoint grip(handle->width() - 3, handle->height() / 2);
-    QCOMPARE(handle->GripAt(grip), TStretchHandle::Right);
+    QCOMPARE(TStretchHandle::GripAt(handle->size(), grip), TStretchHandle::Right);
     DragOn(handle, grip, grip - QPoint(200, 0));
     QCOMPARE(Form->HotSpots()[0]->width(), 0);
     QCOMPARE(handle->width(), TStretchHandle::MinSize);

@@ -19,8 +19,8 @@ QByteArray Summary(const TReadMap &map)
 {
     QByteArray out = map.Name + '|' + (map.ImageUsesMap ? "img:" + map.ImageSource : QByteArray("-")) + '|';
     for (const TAreaValues &a : map.Areas)
-        out += (IsCircle(a.Shape) ? "C" : "R") + QByteArray::number(a.Bounds.x()) + ',' + QByteArray::number(a.Bounds.y())
-            + ',' + QByteArray::number(a.Bounds.width()) + ',' + QByteArray::number(a.Bounds.height()) + '['
+        out += (IsCircle(a.Shape) ? "C" : "R") + QByteArray::number(a.ImageBounds.x()) + ',' + QByteArray::number(a.ImageBounds.y())
+            + ',' + QByteArray::number(a.ImageBounds.width()) + ',' + QByteArray::number(a.ImageBounds.height()) + '['
             + a.URL + '|' + a.Target + '|' + a.Title + "] ";
     return out + "skipped " + QByteArray::number(map.Skipped);
 }

@@ -3,8 +3,10 @@
 #include "model/mapmarkup.h"
 
 #include <QTest>
+#include <cstdint>
 
 Q_DECLARE_METATYPE(TMapValues)
+Q_DECLARE_METATYPE(QVector<qint64>)
 
 namespace {
 TAreaValues Area(TShapeType shape, QRect bounds, QByteArray url = {}, QByteArray target = {}, QByteArray title = {})
@@ -12,17 +14,16 @@ TAreaValues Area(TShapeType shape, QRect bounds, QByteArray url = {}, QByteArray
     return {shape, bounds, url, target, title};
 }
 
-// The two hotspots of the worked example, as stored for a view scrolled by `scroll`.
-TMapValues NavMap(QPoint scroll)
+// The two hotspots of the worked example.
+TMapValues NavMap()
 {
     TMapValues map;
     map.Name = "nav";
     map.ImageLocation = "pics/top.gif";
     map.IncludeImage = true;
     map.PictureSize = QSize(200, 100);
-    map.PictureOffset = -scroll;
-    map.Areas = {Area(stRectangle, QRect(10, 20, 50, 30).translated(-scroll), "a.html", "_Top"),
-                 Area(stCircle, QRect(100, 10, 40, 30).translated(-scroll), {}, {}, "Home")};
+    map.Areas = {Area(stRectangle, QRect(10, 20, 50, 30), "a.html", "_Top"),
+                 Area(stCircle, QRect(100, 10, 40, 30), {}, {}, "Home")};
     return map;
 }
 } // namespace
@@ -32,7 +33,11 @@ class TestMarkup : public QObject {
 private slots:
     void coordinates_data();
     void coordinates();
-    void conversionsRoundTrip();
+    void conversions_data();
+    void conversions();
+    void areaBounds_data();
+    void areaBounds();
+    void shapeNames();
     void formatIfNotEmpty();
     void markup_data();
     void markup();
@@ -42,33 +47,105 @@ void TestMarkup::coordinates_data()
 {
     QTest::addColumn<int>("shape");
     QTest::addColumn<QRect>("bounds");
-    QTest::addColumn<QPoint>("offset");
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("rect, right and bottom exclusive") << int(stRectangle) << QRect(10, 20, 50, 30) << QPoint() << QByteArray("10,20,60,50");
-    QTest::newRow("rect, scrolled view") << int(stRectangle) << QRect(-20, 5, 50, 30) << QPoint(-30, -15) << QByteArray("10,20,60,50");
-    QTest::newRow("circle uses the shorter side") << int(stCircle) << QRect(100, 10, 40, 30) << QPoint() << QByteArray("120,25,15");
-    QTest::newRow("circle, odd sides truncate") << int(stCircle) << QRect(0, 0, 41, 41) << QPoint() << QByteArray("20,20,20");
-    QTest::newRow("circle, zero width") << int(stCircle) << QRect(7, 8, 0, 12) << QPoint() << QByteArray("7,14,0");
-    QTest::newRow("rect, zero height") << int(stRectangle) << QRect(7, 8, 12, 0) << QPoint() << QByteArray("7,8,19,8");
-    QTest::newRow("hotspot left of the picture") << int(stRectangle) << QRect(-10, -4, 20, 8) << QPoint() << QByteArray("-10,-4,10,4");
-    QTest::newRow("other kinds count as circles") << int(stEllipse) << QRect(0, 0, 10, 20) << QPoint() << QByteArray("5,10,5");
+    QTest::newRow("rect, right and bottom exclusive") << int(stRectangle) << QRect(10, 20, 50, 30) << QByteArray("10,20,60,50");
+    QTest::newRow("circle uses the shorter side") << int(stCircle) << QRect(100, 10, 40, 30) << QByteArray("120,25,15");
+    QTest::newRow("circle, odd sides truncate") << int(stCircle) << QRect(0, 0, 41, 41) << QByteArray("20,20,20");
+    QTest::newRow("circle, zero width") << int(stCircle) << QRect(7, 8, 0, 12) << QByteArray("7,14,0");
+    QTest::newRow("rect, zero height") << int(stRectangle) << QRect(7, 8, 12, 0) << QByteArray("7,8,19,8");
+    QTest::newRow("hotspot left of the picture") << int(stRectangle) << QRect(-10, -4, 20, 8) << QByteArray("-10,-4,10,4");
+    QTest::newRow("circle left of the picture truncates toward zero") << int(stCircle) << QRect(-11, -11, 5, 5) << QByteArray("-9,-9,2");
+    QTest::newRow("other kinds count as circles") << int(stEllipse) << QRect(0, 0, 10, 20) << QByteArray("5,10,5");
 }
 
 void TestMarkup::coordinates()
 {
     QFETCH(int, shape);
     QFETCH(QRect, bounds);
-    QFETCH(QPoint, offset);
     QFETCH(QByteArray, text);
-    QCOMPARE(CoordinatesText(TShapeType(shape), bounds, offset), text);
+    QCOMPARE(CoordinatesText(TShapeType(shape), bounds), text);
 }
 
-void TestMarkup::conversionsRoundTrip()
+void TestMarkup::conversions_data()
 {
-    // A point drawn at any scroll position maps back to the same picture pixel.
-    for (const QPoint offset : {QPoint(0, 0), QPoint(-30, 0), QPoint(0, -7), QPoint(-123, -456)})
-        for (const QPoint image : {QPoint(0, 0), QPoint(5, 9), QPoint(-3, 250)})
-            QCOMPARE(BoxToImage(ImageToBox(image, offset), offset), image);
+    QTest::addColumn<QPoint>("offset"); // the picture's place in the scroll box
+    QTest::addColumn<QPoint>("box");
+    QTest::addColumn<QPoint>("image");
+    QTest::newRow("not scrolled") << QPoint(0, 0) << QPoint(10, 20) << QPoint(10, 20);
+    QTest::newRow("scrolled 30 right") << QPoint(-30, 0) << QPoint(-20, 20) << QPoint(10, 20);
+    QTest::newRow("scrolled both ways") << QPoint(-123, -456) << QPoint(0, 0) << QPoint(123, 456);
+    QTest::newRow("left of and above the picture") << QPoint(-7, -9) << QPoint(-10, -10) << QPoint(-3, -1);
+}
+
+void TestMarkup::conversions()
+{
+    QFETCH(QPoint, offset);
+    QFETCH(QPoint, box);
+    QFETCH(QPoint, image);
+    const TView view{offset};
+    QCOMPARE(BoxToImage(box, view), image);
+    QCOMPARE(ImageToBox(image, view), box);
+    const QRect bounds(image, QSize(5, 7));
+    QCOMPARE(BoxToImage(ImageToBox(bounds, view), view), bounds);
+}
+
+void TestMarkup::areaBounds_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QVector<qint64>>("coords");
+    QTest::addColumn<QRect>("bounds"); // null: not an area the editor can hold
+    const qint64 max = MaxImageCoordinate;
+    QTest::newRow("rect") << int(stRectangle) << QVector<qint64>{10, 20, 60, 50} << QRect(10, 20, 50, 30);
+    QTest::newRow("rect, corners swapped") << int(stRectangle) << QVector<qint64>{60, 50, 10, 20} << QRect(10, 20, 50, 30);
+    QTest::newRow("circle") << int(stCircle) << QVector<qint64>{120, 25, 15} << QRect(105, 10, 30, 30);
+    QTest::newRow("circle, radius 0") << int(stCircle) << QVector<qint64>{5, 5, 0} << QRect(5, 5, 0, 0);
+    QTest::newRow("circle, negative radius") << int(stCircle) << QVector<qint64>{5, 5, -1} << QRect();
+    QTest::newRow("rect, three numbers") << int(stRectangle) << QVector<qint64>{1, 2, 3} << QRect();
+    QTest::newRow("circle, four numbers") << int(stCircle) << QVector<qint64>{1, 2, 3, 4} << QRect();
+    QTest::newRow("rect reaching the limit") << int(stRectangle) << QVector<qint64>{0, -max, max, 0} << QRect(0, int(-max), int(max), int(max));
+    QTest::newRow("rect past the limit") << int(stRectangle) << QVector<qint64>{0, 0, max + 1, 1} << QRect();
+    QTest::newRow("rect wider than the limit") << int(stRectangle) << QVector<qint64>{-10, 0, max - 5, 1} << QRect();
+    QTest::newRow("circle, huge radius") << int(stCircle) << QVector<qint64>{0, 0, 1073741824} << QRect();
+    QTest::newRow("circle reaching past the limit") << int(stCircle) << QVector<qint64>{max - 2, 0, 3} << QRect();
+    QTest::newRow("circle wider than the limit") << int(stCircle) << QVector<qint64>{0, 0, max / 2 + 1} << QRect();
+    QTest::newRow("int minimum") << int(stRectangle) << QVector<qint64>{-2147483648LL, 0, 10, 10} << QRect();
+    QTest::newRow("int64 extremes") << int(stCircle) << QVector<qint64>{INT64_MIN, INT64_MAX, INT64_MAX} << QRect();
+}
+
+void TestMarkup::areaBounds()
+{
+    QFETCH(int, shape);
+    QFETCH(QVector<qint64>, coords);
+    QFETCH(QRect, bounds);
+    const std::optional<QRect> found = AreaBounds(TShapeType(shape), coords);
+    QCOMPARE(found.value_or(QRect()), bounds);
+    if (found) { // the numbers written back are the numbers read
+        QVector<int> written;
+        for (qint64 n : coords)
+            written.append(int(n));
+        if (!IsCircle(TShapeType(shape)))
+            written = {std::min(written[0], written[2]), std::min(written[1], written[3]),
+                       std::max(written[0], written[2]), std::max(written[1], written[3])};
+        QCOMPARE(AreaCoords(TShapeType(shape), *found), written);
+    }
+}
+
+void TestMarkup::shapeNames()
+{
+    // One vocabulary for the kind a hotspot stores, the picker's items and the markup.
+    for (TShapeType shape : {stRectangle, stCircle}) {
+        QCOMPARE(ShapeAtIndex(ShapeIndex(shape)), shape);
+        QCOMPARE(ShapeFromAttribute(QByteArray(ShapeKeyword(shape))), shape);
+    }
+    QCOMPARE(ShapeKeyword(stRectangle), "RECT");
+    QCOMPARE(ShapeKeyword(stEllipse), "CIRCLE");
+    QCOMPARE(ShapeAtIndex(0), stRectangle);
+    QCOMPARE(ShapeAtIndex(1), stCircle);
+    QCOMPARE(ShapeFromAttribute(std::nullopt), stRectangle); // no attribute: a rectangle
+    QCOMPARE(ShapeFromAttribute(QByteArray(" Circ ")), stCircle);
+    QCOMPARE(ShapeFromAttribute(QByteArray("RECTANGLE")), stRectangle);
+    for (const char *other : {"poly", "default", "", "circles"})
+        QVERIFY2(!ShapeFromAttribute(QByteArray(other)), other);
 }
 
 void TestMarkup::formatIfNotEmpty()
@@ -89,9 +166,7 @@ void TestMarkup::markup_data()
                            "<AREA SHAPE=\"RECT\" COORDS=\"10,20,60,50\" HREF=\"a.html\" TARGET=\"_Top\">\n"
                            "<AREA SHAPE=\"CIRCLE\" COORDS=\"120,25,15\" HREF=\"\" TITLE=\"Home\">\n"
                            "</MAP>\n";
-    QTest::newRow("worked example") << NavMap({}) << nav;
-    QTest::newRow("worked example, scrolled 30 right") << NavMap({30, 0}) << nav;
-    QTest::newRow("worked example, scrolled both ways") << NavMap({17, 9}) << nav;
+    QTest::newRow("worked example") << NavMap() << nav;
 
     TMapValues empty;
     empty.Name = "m";
@@ -102,7 +177,7 @@ void TestMarkup::markup_data()
     noPicture.ImageLocation = "x.gif";
     QTest::newRow("switch on, no picture") << noPicture << QByteArray("<MAP NAME=\"m\">\n</MAP>\n");
 
-    TMapValues switchOff = NavMap({});
+    TMapValues switchOff = NavMap();
     switchOff.IncludeImage = false;
     switchOff.Areas.clear();
     QTest::newRow("picture, switch off") << switchOff << QByteArray("<MAP NAME=\"nav\">\n</MAP>\n");

@@ -1,8 +1,7 @@
-#include "platform/imagelist.h"
+#include "editor/toolpictures.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <array>
 
 namespace {
 void DrawPicture(QPainter &p, int index, const QColor &ink, const QColor &accent)
@@ -97,17 +96,17 @@ QPixmap ToolPicture(int index, bool highlighted)
     return pixmap;
 }
 
-QIcon ToolIcon(int index)
+const TImageList &ToolPictures()
 {
     // Drawn once per process: Qt keeps some bookkeeping for every distinct icon it has shown,
     // so icons made afresh for each dialog would add up over many runs.
-    static const std::array<QIcon, tpCount> icons = [] {
-        std::array<QIcon, tpCount> all;
+    static const TImageList icons = [] {
+        TImageList all(tpCount);
         for (int i = 0; i < tpCount; ++i) {
-            all[size_t(i)].addPixmap(ToolPicture(i, false), QIcon::Normal);
-            all[size_t(i)].addPixmap(ToolPicture(i, true), QIcon::Active);
+            all[i].addPixmap(ToolPicture(i, false), QIcon::Normal);
+            all[i].addPixmap(ToolPicture(i, true), QIcon::Active);
         }
         return all;
     }();
-    return index >= 0 && index < tpCount ? icons[size_t(index)] : QIcon();
+    return icons;
 }
