@@ -1,11 +1,55 @@
 #include "platform/picture.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// The reasons a picture does not load, in the words the user reads.
+enum class TRefusal { Kind, NotRegular, Cap, CutShort, Damaged };
+
+QString Reason(TRefusal refusal)
+{
+    switch (refusal) {
+    case TRefusal::Kind:
+        return QCoreApplication::translate("LoadPicture", "only BMP, GIF and JFIF JPEG pictures can be opened");
+    case TRefusal::NotRegular: return QCoreApplication::translate("LoadPicture", "it is not a regular file");
+    case TRefusal::Cap:
+        return QCoreApplication::translate("LoadPicture", "the picture would take more than 256 MiB of memory");
+    case TRefusal::CutShort: return QCoreApplication::translate("LoadPicture", "the file is cut short");
+    case TRefusal::Damaged: break;
+    }
+    return QCoreApplication::translate("LoadPicture", "the picture data is damaged");
+}
+
+std::nullopt_t Refuse(QString *whyNot, const QString &reason)
+{
+    if (whyNot)
+        *whyNot = reason;
+    return std::nullopt;
+}
+
+std::nullopt_t Refuse(QString *whyNot, TRefusal refusal)
+{
+    return Refuse(whyNot, Reason(refusal));
+}
+
+// The system's own words for why a file cannot be opened, made to run on in a sentence:
+// "No such file or directory" becomes "no such file or directory"; "I/O error" stays.
+QString SystemReason(int error)
+{
+    QString words = qt_error_string(error);
+    if (words.size() > 1 && words[0].isUpper() && words[1].isLower())
+        words[0] = words[0].toLower();
+    return words;
+}
 
 // Room for trailing padding some JPEG writers leave after the end-of-image marker.
 constexpr qint64 JpegTailSlack = 1024;
@@ -51,6 +95,24 @@ QSize GifScreen(const QByteArray &head)
         return {};
     return {qFromLittleEndian<quint16>(head.constData() + 6),
             qFromLittleEndian<quint16>(head.constData() + 8)};
+}
+
+// Whether a bitmap's header claims more pixels than the cap allows: Qt's reader gives no size
+// for claims it will not meet, and the user should hear why.
+bool BitmapClaimsPastCap(const QByteArray &header)
+{
+    if (header.size() < 26)
+        return false;
+    const quint32 headerSize = qFromLittleEndian<quint32>(header.constData() + 14);
+    qint64 width = 0, height = 0;
+    if (headerSize == 12) { // the old core header
+        width = qFromLittleEndian<quint16>(header.constData() + 18);
+        height = qFromLittleEndian<quint16>(header.constData() + 20);
+    } else if (headerSize >= 40 && headerSize <= 124) {
+        width = qAbs(qint64(qFromLittleEndian<qint32>(header.constData() + 18)));
+        height = qAbs(qint64(qFromLittleEndian<qint32>(header.constData() + 22)));
+    }
+    return width * height > MaxPictureBytes / 4;
 }
 
 QByteArray ReadAt(QIODevice &file, qint64 at, qint64 count)
@@ -114,39 +176,59 @@ TPictureKind SniffPictureKind(const QByteArray &head)
     return TPictureKind::Unknown;
 }
 
-std::optional<QImage> LoadPictureFile(const QString &fileName)
+std::optional<QImage> LoadPictureFile(const QString &fileName, QString *whyNot)
 {
-    QFile file(fileName);
-    // Only regular files: opening a pipe or a device could block or never end.
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return LoadPicture(file);
+    // Opened without blocking, then checked through the descriptor itself: a pipe or a device
+    // put in the file's place can neither stall the open nor be read.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Refuse(whyNot, SystemReason(errno));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return Refuse(whyNot, TRefusal::NotRegular);
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Refuse(whyNot, file.errorString());
+    }
+    return LoadPicture(file, whyNot);
 }
 
-std::optional<QImage> LoadPicture(QIODevice &file)
+std::optional<QImage> LoadPicture(QIODevice &file, QString *whyNot)
 {
     const QByteArray head = file.read(11);
     const TPictureKind kind = SniffPictureKind(head);
     const char *format = ReaderFormat(kind);
-    if (!format || !file.seek(0))
-        return std::nullopt;
+    if (!format)
+        return Refuse(whyNot, TRefusal::Kind);
+    if (!file.seek(0))
+        return Refuse(whyNot, TRefusal::CutShort);
 
     LetReadersReachCap();
     QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(false);
     // Nothing so far has allocated pixels: a hostile size claim costs nothing.
     const QSize size = reader.size();
+    if (size.isEmpty()) {
+        const bool pastCap = kind == TPictureKind::Bitmap && BitmapClaimsPastCap(ReadAt(file, 0, 26));
+        return Refuse(whyNot, pastCap ? TRefusal::Cap : TRefusal::Damaged);
+    }
     const bool gif = kind == TPictureKind::Gif87a || kind == TPictureKind::Gif89a;
-    if (!FitsCap(size) || (gif && !FitsCap(size.expandedTo(GifScreen(head))))
-        || !LooksWhole(file, kind, size))
-        return std::nullopt;
+    if (!FitsCap(size) || (gif && !FitsCap(size.expandedTo(GifScreen(head)))))
+        return Refuse(whyNot, TRefusal::Cap);
+    if (!LooksWhole(file, kind, size))
+        return Refuse(whyNot, TRefusal::CutShort);
 
     QImage picture;
+    if (!reader.read(&picture) || picture.isNull())
+        return Refuse(whyNot, TRefusal::Damaged);
     // A reader may decode more than its size() promised: the cap holds all the same.
-    if (!reader.read(&picture) || picture.isNull() || !FitsCap(picture.size()))
-        return std::nullopt;
+    if (!FitsCap(picture.size()))
+        return Refuse(whyNot, TRefusal::Cap);
     picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
     if (picture.isNull())
-        return std::nullopt;
+        return Refuse(whyNot, TRefusal::Cap);
     return picture;
 }

@@ -14,8 +14,10 @@ enum class TPictureKind { Unknown, Gif87a, Gif89a, Bitmap, Png, Jfif };
 // Tells the kind from up to the first 11 bytes of a file.
 TPictureKind SniffPictureKind(const QByteArray &head);
 
-// The picture in the screen's pixel format, or nothing (silently) when it cannot be loaded:
-// only bitmaps, GIFs and JFIF JPEGs load.
-std::optional<QImage> LoadPictureFile(const QString &fileName);
+// The picture in the screen's pixel format, or nothing when it cannot be loaded: only bitmaps,
+// GIFs and JFIF JPEGs load. Loading never shows or logs anything; on failure *whyNot, when
+// given, says why in a few translated words for the user (lower-case start, no full stop, no
+// file name), for the caller to show as it sees fit.
+std::optional<QImage> LoadPictureFile(const QString &fileName, QString *whyNot = nullptr);
 // The same from an open, random-access device.
-std::optional<QImage> LoadPicture(QIODevice &device);
+std::optional<QImage> LoadPicture(QIODevice &device, QString *whyNot = nullptr);

@@ -1,13 +1,16 @@
 #include "platform/picture.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <sys/stat.h>
 
 // The largest single heap request since the last reset, seen by standing in for malloc (the
@@ -124,6 +127,14 @@ QByteArray ExifJpeg(const QByteArray &jfif)
         + jfif.mid(app0End);
 }
 
+// A reason runs on in the status bar's sentence: no capital to start, no full stop to end.
+void CheckReasonForm(const QString &why)
+{
+    QVERIFY(!why.isEmpty());
+    QVERIFY2(!why.front().isUpper() && !why.endsWith(u'.'), qPrintable(why));
+    QVERIFY2(!why.contains(QStringLiteral("picture.png")), qPrintable(why));
+}
+
 bool Near(QRgb actual, QRgb expected, int tolerance)
 {
     return qAbs(qRed(actual) - qRed(expected)) <= tolerance
@@ -146,6 +157,7 @@ private slots:
     void load();
     void unsupportedKindsQtCouldRead_data();
     void unsupportedKindsQtCouldRead();
+    void unopenablePaths_data();
     void unopenablePaths();
     void sizeCap_data();
     void sizeCap();
@@ -208,7 +220,10 @@ void PictureTest::load_data()
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<TPictureKind>("kind");
     QTest::addColumn<QSize>("size"); // invalid: must not load
+    QTest::addColumn<QString>("why"); // key words of the reason given when it does not load
     const QSize none;
+    const QString loads, kindWhy = "only BMP, GIF and JFIF JPEG", cutWhy = "cut short",
+                         capWhy = "more than 256 MiB", damagedWhy = "damaged";
 
     // Odd widths give 24-bit rows padding and 4-bit rows a half-used byte.
     const QByteArray bmp24 = Encoded(TwoBands(3, 4), "bmp");
@@ -218,45 +233,45 @@ void PictureTest::load_data()
     const QByteArray jfif = Encoded(TwoBands(16, 16), "jpg", 100);
     const QByteArray noisyJfif = Encoded(Noise(128, 128), "jpg");
 
-    QTest::newRow("bitmap, 24-bit") << bmp24 << TPictureKind::Bitmap << QSize(3, 4);
-    QTest::newRow("bitmap, 4-bit") << bmp4 << TPictureKind::Bitmap << QSize(5, 2);
-    QTest::newRow("GIF87a") << gif87 << TPictureKind::Gif87a << QSize(2, 2);
-    QTest::newRow("GIF89a") << gif89 << TPictureKind::Gif89a << QSize(2, 2);
-    QTest::newRow("JFIF") << jfif << TPictureKind::Jfif << QSize(16, 16);
+    QTest::newRow("bitmap, 24-bit") << bmp24 << TPictureKind::Bitmap << QSize(3, 4) << loads;
+    QTest::newRow("bitmap, 4-bit") << bmp4 << TPictureKind::Bitmap << QSize(5, 2) << loads;
+    QTest::newRow("GIF87a") << gif87 << TPictureKind::Gif87a << QSize(2, 2) << loads;
+    QTest::newRow("GIF89a") << gif89 << TPictureKind::Gif89a << QSize(2, 2) << loads;
+    QTest::newRow("JFIF") << jfif << TPictureKind::Jfif << QSize(16, 16) << loads;
     QTest::newRow("JFIF, padded after its end") << jfif + QByteArray(100, '\0')
-                                                << TPictureKind::Jfif << QSize(16, 16);
+                                                << TPictureKind::Jfif << QSize(16, 16) << loads;
 
     // Cut short: Qt reads each of these "successfully", the missing part grey or never written.
-    QTest::newRow("bitmap, last row cut") << bmp24.chopped(5) << TPictureKind::Bitmap << none;
-    QTest::newRow("bitmap, no pixels") << bmp24.left(54) << TPictureKind::Bitmap << none;
-    QTest::newRow("GIF, data cut") << gif89.chopped(3) << TPictureKind::Gif89a << none;
+    QTest::newRow("bitmap, last row cut") << bmp24.chopped(5) << TPictureKind::Bitmap << none << cutWhy;
+    QTest::newRow("bitmap, no pixels") << bmp24.left(54) << TPictureKind::Bitmap << none << cutWhy;
+    QTest::newRow("GIF, data cut") << gif89.chopped(3) << TPictureKind::Gif89a << none << cutWhy;
     QTest::newRow("JFIF, scan cut") << noisyJfif.left(noisyJfif.size() * 3 / 4)
-                                    << TPictureKind::Jfif << none;
+                                    << TPictureKind::Jfif << none << cutWhy;
 
     // Hostile size claims, refused before anything is allocated for them.
     QTest::newRow("bitmap claiming 100000 x 100000")
-        << BitmapClaiming(100000, 100000) << TPictureKind::Bitmap << none;
+        << BitmapClaiming(100000, 100000) << TPictureKind::Bitmap << none << capWhy;
     QTest::newRow("bitmap claiming 9000 x 9000")
-        << BitmapClaiming(9000, 9000) << TPictureKind::Bitmap << none;
+        << BitmapClaiming(9000, 9000) << TPictureKind::Bitmap << none << capWhy;
     QTest::newRow("GIF screen 65535 x 65535")
-        << Gif("GIF89a", 65535, 65535) << TPictureKind::Gif89a << none;
+        << Gif("GIF89a", 65535, 65535) << TPictureKind::Gif89a << none << capWhy;
     // The reader's size() reports the 2x2 frame here; the screen is still what Qt allocates.
     QTest::newRow("GIF screen 65535 x 2000")
-        << Gif("GIF89a", 65535, 2000) << TPictureKind::Gif89a << none;
+        << Gif("GIF89a", 65535, 2000) << TPictureKind::Gif89a << none << capWhy;
     QTest::newRow("GIF frame 65535 x 65535, no screen")
-        << Gif("GIF87a", 0, 0, 65535, 65535) << TPictureKind::Gif87a << none;
+        << Gif("GIF87a", 0, 0, 65535, 65535) << TPictureKind::Gif87a << none << capWhy;
 
     // Whole but undecodable; and no picture at all.
     QByteArray badCodeSize = gif87;
     badCodeSize[badCodeSize.size() - 8] = 13;
-    QTest::newRow("GIF, code size 13") << badCodeSize << TPictureKind::Gif87a << none;
+    QTest::newRow("GIF, code size 13") << badCodeSize << TPictureKind::Gif87a << none << damagedWhy;
     QByteArray badDepth = bmp24;
     badDepth[28] = 7;
-    QTest::newRow("bitmap, 7 bits a pixel") << badDepth << TPictureKind::Bitmap << none;
+    QTest::newRow("bitmap, 7 bits a pixel") << badDepth << TPictureKind::Bitmap << none << damagedWhy;
     QTest::newRow("bitmap signature, text after")
-        << QByteArray("BM is not a bitmap by itself") << TPictureKind::Bitmap << none;
-    QTest::newRow("text") << QByteArray("hello") << TPictureKind::Unknown << none;
-    QTest::newRow("empty file") << QByteArray("") << TPictureKind::Unknown << none;
+        << QByteArray("BM is not a bitmap by itself") << TPictureKind::Bitmap << none << damagedWhy;
+    QTest::newRow("text") << QByteArray("hello") << TPictureKind::Unknown << none << kindWhy;
+    QTest::newRow("empty file") << QByteArray("") << TPictureKind::Unknown << none << kindWhy;
 }
 
 void PictureTest::load()
@@ -264,15 +279,19 @@ void PictureTest::load()
     QFETCH(QByteArray, contents);
     QFETCH(TPictureKind, kind);
     QFETCH(QSize, size);
+    QFETCH(QString, why);
 
     QCOMPARE(SniffPictureKind(contents.left(11)), kind);
     const QString path = Write(contents);
 #ifdef TAVREL_METER_ALLOCATIONS
     LargestRequest = 0;
 #endif
-    const std::optional<QImage> picture = LoadPictureFile(path);
+    QString whyNot = QStringLiteral("untouched");
+    const std::optional<QImage> picture = LoadPictureFile(path, &whyNot);
     QCOMPARE(picture.has_value(), size.isValid());
     if (!picture) {
+        QVERIFY2(whyNot.contains(why), qPrintable(whyNot));
+        CheckReasonForm(whyNot);
 #ifdef TAVREL_METER_ALLOCATIONS
         // Whatever the header claims, a refused file costs next to nothing.
         QVERIFY2(LargestRequest < 4 * 1024 * 1024, qPrintable(QString::number(LargestRequest)));
@@ -301,18 +320,34 @@ void PictureTest::unsupportedKindsQtCouldRead()
 {
     QFETCH(QByteArray, contents);
     QVERIFY(!QImage::fromData(contents).isNull());
-    QCOMPARE(LoadPictureFile(Write(contents)).has_value(), false);
+    QString whyNot;
+    QCOMPARE(LoadPictureFile(Write(contents), &whyNot).has_value(), false);
+    QCOMPARE(whyNot, QStringLiteral("only BMP, GIF and JFIF JPEG pictures can be opened"));
+}
+
+void PictureTest::unopenablePaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("why");
+
+    const QString absent = QString::fromLocal8Bit(strerror(ENOENT)).toLower();
+    QTest::newRow("absent") << dir.filePath(QStringLiteral("absent.bmp")) << absent;
+    QTest::newRow("no name") << QString() << absent;
+    QTest::newRow("directory") << dir.path() << QStringLiteral("it is not a regular file");
+    // A pipe nobody writes to would block a reader for ever.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.bmp"));
+    if (!QFileInfo::exists(fifo) && mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
+        qFatal("cannot make the pipe");
+    QTest::newRow("pipe") << fifo << QStringLiteral("it is not a regular file");
 }
 
 void PictureTest::unopenablePaths()
 {
-    QCOMPARE(LoadPictureFile(dir.filePath(QStringLiteral("absent.bmp"))).has_value(), false);
-    QCOMPARE(LoadPictureFile(dir.path()).has_value(), false);
-    QCOMPARE(LoadPictureFile(QString()).has_value(), false);
-    // A pipe nobody writes to would block a reader for ever.
-    const QByteArray fifo = dir.filePath(QStringLiteral("pipe.bmp")).toLocal8Bit();
-    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
-    QCOMPARE(LoadPictureFile(QString::fromLocal8Bit(fifo)).has_value(), false);
+    QFETCH(QString, path);
+    QFETCH(QString, why);
+    QString whyNot;
+    QCOMPARE(LoadPictureFile(path, &whyNot).has_value(), false);
+    QCOMPARE(whyNot, why);
 }
 
 void PictureTest::sizeCap_data()
