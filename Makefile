@@ -48,8 +48,8 @@ bench: build
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
 
-# libFuzzer runs of FUZZ_SECONDS each, starting from the seeds in fuzz/seeds; findings are
-# written to build-fuzz/ as crash-* files.
+# libFuzzer runs of FUZZ_SECONDS each, starting from the seeds in fuzz/seeds, with each
+# format's tokens from fuzz/*.dict; findings are written to build-fuzz/ as crash-* files.
 FUZZ_SECONDS  ?= 60
 FUZZ_PACKAGES := clang libclang-rt-dev
 fuzz: deps
@@ -59,5 +59,5 @@ fuzz: deps
 	@for target in picture mapreader; do \
 	  mkdir -p build-fuzz/corpus/$$target && \
 	  (cd build-fuzz && ./fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 \
-	     corpus/$$target ../fuzz/seeds/$$target) || exit 1; \
+	     -dict=../fuzz/$$target.dict corpus/$$target ../fuzz/seeds/$$target) || exit 1; \
 	done

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -106,8 +107,18 @@ void Tfrmtavrel::actOpenImageExecute()
         return;
     const QString path = OpenPictureDialog1->FileName();
     eImage->setText(QDir::toNativeSeparators(path));
-    if (std::optional<QImage> picture = LoadPictureFile(path))
+    QString why;
+    if (std::optional<QImage> picture = LoadPictureFile(path, &why)) {
         Image1->SetPicture(std::move(*picture));
+        FPictureLocation = eImage->text();
+    } else { // the field keeps the path and the picture stays; say why, until the next hint
+        StatusBar1->setPanelText(0, tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why));
+    }
+}
+
+void Tfrmtavrel::eImageEdited()
+{
+    FPictureLocation = eImage->text();
 }
 
 void Tfrmtavrel::actHelpExecute()

@@ -41,6 +41,7 @@ public slots:
     void actOKExecute();
     void actCancelExecute();
     void actOpenImageExecute();
+    void eImageEdited();
     void actHelpExecute();
     void actOpenExecute();
     void actSaveExecute();
@@ -72,7 +73,8 @@ private:
     // A hotspot with the pickers' colour and pen style, above all others, not selected.
     THotSpot *CreateHotSpot(TShapeType shape, const QRect &imageBounds);
     // Replaces the map with one read from a page; false when the user keeps the current one.
-    bool ReplaceMap(const TReadMap &map, const QString &pageFolder);
+    // What the user should know of it is added to `notes`.
+    bool ReplaceMap(const TReadMap &map, const QString &pageFolder, QStringList *notes);
     THotSpot *SelectedHotSpot() const;
     void SetDetailsEnabled(bool enabled);
     void ShowCoordinates(const THotSpot *spot);
@@ -82,6 +84,9 @@ private:
     TActionList *ActionList1;
     TApplicationEvents *ApplicationEvents1;
     QPointer<THotSpot> FShownHotSpot; // what the detail panel showed at its last refresh
+    // The location that goes with the picture shown: where it was loaded from, or what the user
+    // typed since. A picture that fails to load leaves its path in eImage, not here.
+    QString FPictureLocation;
     bool FDrawing = false;
     QPoint FStartPoint, FEndPoint;
 };

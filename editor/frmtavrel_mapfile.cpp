@@ -1,20 +1,22 @@
 // Open Map and Save Map: a map kept in an HTML file, read back with a real HTML parser.
 #include "editor/frmtavrel.h"
 
+#include "model/coords.h"
 #include "model/hotspot.h"
 #include "model/mapfile.h"
 #include "model/mapmarkup.h"
 #include "model/mapreader.h"
 #include "platform/picture.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
 namespace {
-// The file an image's src names on this computer, relative to the page's folder, or nothing
-// when it names another place: nothing is fetched from the network.
-QString LocalPicturePath(const QString &source, const QString &pageFolder)
+// The picture an image's src names, on this computer: relative to the page's folder, or an
+// absolute path or file: URL. Nothing is fetched from the network.
+std::optional<QImage> LoadPagePicture(const QString &source, const QString &pageFolder, QString *why)
 {
     const QUrl url(source);
     QString path;
@@ -22,9 +24,14 @@ QString LocalPicturePath(const QString &source, const QString &pageFolder)
         path = url.toLocalFile();
     else if (url.scheme().isEmpty() || QFileInfo(source).isAbsolute())
         path = source;
-    if (path.isEmpty() || QFileInfo(path).isAbsolute())
-        return path;
-    return pageFolder + QLatin1Char('/') + path;
+    if (path.isEmpty()) {
+        *why = source.isEmpty() ? QCoreApplication::translate("Tfrmtavrel", "the page gives no location")
+                                : QCoreApplication::translate("Tfrmtavrel", "only pictures on this computer are opened");
+        return std::nullopt;
+    }
+    if (!QFileInfo(path).isAbsolute())
+        path = pageFolder + QLatin1Char('/') + path;
+    return LoadPictureFile(path, why);
 }
 } // namespace
 
@@ -75,16 +82,18 @@ void Tfrmtavrel::actOpenExecute()
         QMessageBox::warning(this, windowTitle(), tr("%1 holds no image map.").arg(path));
         return;
     }
-    if (!ReplaceMap(*map, QFileInfo(path).absolutePath()))
+    QStringList notes;
+    if (!ReplaceMap(*map, QFileInfo(path).absolutePath(), &notes))
         return;
     if (map->Skipped > 0)
-        QMessageBox::information(this, windowTitle(),
-                                 tr("%n area(s) of the map could not be opened and were left out: "
-                                    "only RECT and CIRCLE areas with whole-number coordinates are kept.",
-                                    nullptr, map->Skipped));
+        notes << tr("%n area(s) of the map could not be opened and were left out: only RECT and CIRCLE "
+                    "areas with whole-number coordinates, within %L1 pixels of the picture, are kept.",
+                    nullptr, map->Skipped).arg(MaxImageCoordinate);
+    if (!notes.isEmpty())
+        QMessageBox::information(this, windowTitle(), notes.join(QStringLiteral("\n\n")));
 }
 
-bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pageFolder)
+bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pageFolder, QStringList *notes)
 {
     const QList<THotSpot *> current = HotSpots();
     if (!current.isEmpty()
@@ -99,10 +108,19 @@ bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pageFolder)
     eName->setText(FromAnsi(map.Name));
     cbIncludeImage->setChecked(map.ImageUsesMap);
     if (map.ImageUsesMap) {
-        eImage->setText(FromAnsi(map.ImageSource));
-        const QString local = LocalPicturePath(FromAnsi(map.ImageSource), pageFolder);
-        if (std::optional<QImage> picture = local.isEmpty() ? std::nullopt : LoadPictureFile(local))
-            Image1->SetPicture(std::move(*picture));
+        // The page's picture, or none: never its location with another picture's size.
+        const QString source = FromAnsi(map.ImageSource);
+        QString why;
+        std::optional<QImage> picture = LoadPagePicture(source, pageFolder, &why);
+        if (!picture)
+            notes->append(tr("The page's picture %1 was not loaded: %2. The map is shown without a picture; "
+                             "Open Image loads one.").arg(source, why));
+        Image1->SetPicture(picture ? std::move(*picture) : QImage());
+        eImage->setText(source);
+        FPictureLocation = source;
+    } else {
+        // The picture shown stays, with the location it came from.
+        eImage->setText(FPictureLocation);
     }
     for (const TAreaValues &area : map.Areas) {
         THotSpot *spot = CreateHotSpot(area.Shape, area.ImageBounds);

@@ -19,8 +19,6 @@ class TActionList : public QObject {
 public:
     TActionList(QWidget *form, const TImageList &images);
 
-    void UpdateActions();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -29,6 +27,7 @@ private:
         QAction *Action;
         int Handler; // method index on the form
     };
+    void UpdateActions();
     void RunUpdate(const Entry &entry);
     const Entry *EntryFor(QObject *trigger) const;
 

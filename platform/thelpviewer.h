@@ -38,8 +38,6 @@ public:
     // The one viewer, if open.
     static THelpViewer *Instance();
 
-    QTextBrowser *Browser() const { return FBrowser; }
-
 protected:
     bool event(QEvent *event) override;
 

@@ -38,7 +38,7 @@ QRgb Apply(TPenMode mode, QRgb pen, QRgb dst)
 
 void TCanvas::Combine(const QRect &area, TColor color)
 {
-    QImage &picture = FImage.FPicture;
+    QImage &picture = FImage.FPicture; // Format_RGB32, as SetPicture makes sure
     const QRect clipped = area & picture.rect();
     if (clipped.isEmpty())
         return;
@@ -91,6 +91,8 @@ TImage::~TImage()
 
 void TImage::SetPicture(QImage picture)
 {
+    if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
+        picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
     FPicture = std::move(picture);
     resize(FPicture.size());
     update();

@@ -38,7 +38,8 @@ public:
     ~TImage() override;
 
     const QImage &Picture() const { return FPicture; }
-    // Takes the picture over (no copy) and sizes itself to it.
+    // Takes the picture over and sizes itself to it. The canvas works on 32-bit pixels: a
+    // picture in that format is taken as it is, with no copy; any other is converted.
     void SetPicture(QImage picture);
     TCanvas &Canvas() { return FCanvas; }
 

@@ -19,14 +19,13 @@ public:
     void SetPenStyle(TPenStyle style);
     bool NamesStyle() const { return FNamesStyle; }
 
-    void ShowList();
-
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void ShowList();
     void TextEdited(const QString &text);
     TPenStyle FStyle = psSolid;
     bool FNamesStyle = true;

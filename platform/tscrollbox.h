@@ -11,9 +11,6 @@ class TScrollBox : public QAbstractScrollArea {
 public:
     explicit TScrollBox(QWidget *parent = nullptr);
 
-    // The client area's origin as scrolled, in the controls' unscrolled coordinates.
-    QPoint ScrollOffset() const;
-
 signals:
     // The pointer moved over the box's own empty area.
     void OnMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
@@ -25,6 +22,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The client area's origin as scrolled, in the controls' unscrolled coordinates.
+    QPoint ScrollOffset() const;
     void UpdateRange();
     bool FUpdatingRange = false;
 };

@@ -176,16 +176,16 @@ void TestDetails::switchingSelectionCopiesNothing()
 
 void TestDetails::coordinatesFollowTheHandle()
 {
+    // At once, not only at the next idle moment.
     Draw({20, 20}, {80, 60});
     QTest::keyClick(Form->Handle1, Qt::Key_Down);
-    SpinIdle();
     QCOMPARE(Form->eCoord->text(), QStringLiteral("20,21,80,61"));
     TStretchHandle *handle = Form->Handle1;
     const QPoint corner(handle->width() - 2, handle->height() - 2); // bottom-right grip
     DragOn(handle, corner, corner + QPoint(10, 20));
-    SpinIdle();
     QCOMPARE(Form->eCoord->text(), QStringLiteral("20,21,90,81"));
     DragOn(handle, {30, 20}, {40, 20}); // a move
+    QCOMPARE(Form->eCoord->text(), QStringLiteral("30,21,100,81"));
     SpinIdle();
     QCOMPARE(Form->eCoord->text(), QStringLiteral("30,21,100,81"));
 }

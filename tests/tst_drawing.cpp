@@ -7,6 +7,8 @@
 
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <tuple>
 
 namespace {
 // Sent straight to the widget: going through the window would add a move to the release point.
@@ -36,6 +38,7 @@ private slots:
     void dragSize_data();
     void dragSize();
     void dragLeavingThePicture();
+    void scrollRangeCoversHotSpots();
     void newHotSpotTakesThePickers();
     void selectByClickAndReplace();
     void topmostWins();
@@ -43,6 +46,14 @@ private slots:
     void handleBoundsOnAttach();
     void arrowKeysAndResizeToZero();
     void handleDragMoves();
+    void handleReportsMoves();
+    void gripAt_data();
+    void gripAt();
+    void draggedBounds_data();
+    void draggedBounds();
+    void gripCursors();
+    void canvasTakesAnyPicture_data();
+    void canvasTakesAnyPicture();
     void scrollingKeepsTheMarkup();
     void readOuts_data();
     void readOuts();
@@ -109,6 +120,23 @@ void TestDrawing::dragLeavingThePicture()
     DragOn(Form->Image1, {350, 250}, {450, 330});
     QCOMPARE(Form->HotSpots().size(), 1);
     QVERIFY(Form->BuildMapMarkup().contains("COORDS=\"350,250,450,330\""));
+}
+
+void TestDrawing::scrollRangeCoversHotSpots()
+{
+    QScrollBar *bar = Form->ScrollBox1->horizontalScrollBar();
+    const int page = Form->ScrollBox1->viewport()->width();
+    QVERIFY(page > 400 && page < 700);
+    QCOMPARE(bar->maximum(), 0);
+    DragOn(Form->Image1, {350, 250}, {700, 290});
+    QCOMPARE(bar->maximum(), 700 + TStretchHandle::After - page); // the handle reaches past the hotspot
+    QTest::keyClick(Form->Handle1, Qt::Key_Right);
+    QCOMPARE(bar->maximum(), 701 + TStretchHandle::After - page);
+    QTest::mouseClick(Form->Image1, Qt::LeftButton, {}, {10, 10});
+    QCOMPARE(bar->maximum(), 701 - page);
+    ClickThroughWindow(Form->HotSpots()[0], {5, 5});
+    QTest::keyClick(Form->Handle1, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(bar->maximum(), 0);
 }
 
 void TestDrawing::newHotSpotTakesThePickers()
@@ -225,6 +253,137 @@ void TestDrawing::handleDragMoves()
     DragOn(handle, {1, 1}, {11, -9});
     QCOMPARE(Form->HotSpots()[0]->geometry(), QRect(60, 40, 50, 50));
     QCOMPARE(handle->AttachedControl(), Form->HotSpots()[0]);
+}
+
+void TestDrawing::handleReportsMoves()
+{
+    DragOn(Form->Image1, {20, 30}, {80, 70});
+    QSignalSpy moves(Form->Handle1, &TStretchHandle::OnMoved);
+    QTest::keyClick(Form->Handle1, Qt::Key_Left);
+    DragOn(Form->Handle1, {30, 20}, {40, 25});
+    const QPoint corner(Form->Handle1->width() - 2, Form->Handle1->height() - 2);
+    DragOn(Form->Handle1, corner, corner + QPoint(5, -10));
+    QTest::mouseClick(Form->Handle1, Qt::LeftButton, {}, {30, 20}); // a click moves nothing
+    QCOMPARE(moves.size(), 3);
+    const auto move = [&moves](int i) {
+        return std::make_tuple(moves[i][1].toRect(), moves[i][2].toRect(), moves[i][3].toBool());
+    };
+    QCOMPARE(move(0), std::make_tuple(QRect(20, 30, 60, 40), QRect(19, 30, 60, 40), true));
+    QCOMPARE(move(1), std::make_tuple(QRect(19, 30, 60, 40), QRect(29, 35, 60, 40), false));
+    QCOMPARE(move(2), std::make_tuple(QRect(29, 35, 60, 40), QRect(29, 35, 65, 30), false));
+    QVERIFY(Form->BuildMapMarkup().contains("COORDS=\"29,35,94,65\""));
+}
+
+void TestDrawing::gripAt_data()
+{
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<int>("sides");
+    using S = TStretchHandle;
+    // A handle of 65 by 45: grips of 5 pixels at the corners and the middles of the edges.
+    QTest::newRow("top-left corner") << QPoint(0, 0) << int(S::Top | S::Left);
+    QTest::newRow("inside the top-left grip") << QPoint(4, 4) << int(S::Top | S::Left);
+    QTest::newRow("just past it") << QPoint(5, 5) << int(S::None);
+    QTest::newRow("top middle") << QPoint(32, 2) << int(S::Top);
+    QTest::newRow("top, between grips") << QPoint(20, 2) << int(S::None);
+    QTest::newRow("top-right") << QPoint(64, 0) << int(S::Top | S::Right);
+    QTest::newRow("right middle") << QPoint(61, 22) << int(S::Right);
+    QTest::newRow("bottom-right") << QPoint(64, 44) << int(S::Bottom | S::Right);
+    QTest::newRow("bottom middle") << QPoint(30, 41) << int(S::Bottom);
+    QTest::newRow("bottom-left") << QPoint(0, 44) << int(S::Bottom | S::Left);
+    QTest::newRow("left middle") << QPoint(1, 20) << int(S::Left);
+    QTest::newRow("the middle") << QPoint(32, 22) << int(S::None);
+}
+
+void TestDrawing::gripAt()
+{
+    QFETCH(QPoint, pos);
+    QFETCH(int, sides);
+    QCOMPARE(int(TStretchHandle::GripAt(QSize(65, 45), pos)), sides);
+}
+
+void TestDrawing::draggedBounds_data()
+{
+    QTest::addColumn<QRect>("press");
+    QTest::addColumn<int>("grip");
+    QTest::addColumn<QPoint>("delta");
+    QTest::addColumn<QSize>("grid");
+    QTest::addColumn<QRect>("bounds");
+    using S = TStretchHandle;
+    const QRect h(18, 28, 65, 45); // in a 400 by 300 area
+    const QSize one(1, 1);
+    QTest::newRow("move") << h << int(S::None) << QPoint(10, -5) << one << QRect(28, 23, 65, 45);
+    QTest::newRow("move stops at the top-left") << h << int(S::None) << QPoint(-50, -50) << one << QRect(0, 0, 65, 45);
+    QTest::newRow("move stops at the bottom-right") << h << int(S::None) << QPoint(999, 999) << one << QRect(335, 255, 65, 45);
+    QTest::newRow("move of a handle larger than the area")
+        << QRect(0, 0, 500, 400) << int(S::None) << QPoint(10, 10) << one << QRect(0, 0, 500, 400);
+    QTest::newRow("right grip widens") << h << int(S::Right) << QPoint(20, 7) << one << QRect(18, 28, 85, 45);
+    QTest::newRow("right grip past the left side: the least size")
+        << h << int(S::Right) << QPoint(-200, 0) << one << QRect(18, 28, S::MinSize, 45);
+    QTest::newRow("right grip stops at the area's edge") << h << int(S::Right) << QPoint(999, 0) << one << QRect(18, 28, 382, 45);
+    QTest::newRow("left grip past the right side") << h << int(S::Left) << QPoint(200, 0) << one << QRect(78, 28, S::MinSize, 45);
+    QTest::newRow("left grip stops at the area's edge") << h << int(S::Left) << QPoint(-50, 0) << one << QRect(0, 28, 83, 45);
+    QTest::newRow("top-left corner") << h << int(S::Top | S::Left) << QPoint(-8, -8) << one << QRect(10, 20, 73, 53);
+    QTest::newRow("bottom grip past the top") << h << int(S::Bottom) << QPoint(0, -100) << one << QRect(18, 28, 65, S::MinSize);
+    QTest::newRow("top grip of a handle scrolled almost out of view")
+        << QRect(10, -43, 65, 45) << int(S::Top) << QPoint(0, 1) << one << QRect(10, -3, 65, S::MinSize);
+    QTest::newRow("snapped to a grid of 8") << h << int(S::None) << QPoint(3, 5) << QSize(8, 8) << QRect(18, 36, 65, 45);
+    QTest::newRow("snapped backwards") << h << int(S::Right) << QPoint(-5, 0) << QSize(8, 8) << QRect(18, 28, 57, 45);
+}
+
+void TestDrawing::draggedBounds()
+{
+    QFETCH(QRect, press);
+    QFETCH(int, grip);
+    QFETCH(QPoint, delta);
+    QFETCH(QSize, grid);
+    QFETCH(QRect, bounds);
+    QCOMPARE(TStretchHandle::DraggedBounds(press, TStretchHandle::Sides(grip), delta, QRect(0, 0, 400, 300), grid), bounds);
+}
+
+void TestDrawing::gripCursors()
+{
+    using S = TStretchHandle;
+    const std::pair<S::Sides, Qt::CursorShape> expected[] = {
+        {S::None, Qt::SizeAllCursor},          {S::Left, Qt::SizeHorCursor},
+        {S::Right, Qt::SizeHorCursor},         {S::Top, Qt::SizeVerCursor},
+        {S::Bottom, Qt::SizeVerCursor},        {S::Top | S::Left, Qt::SizeFDiagCursor},
+        {S::Bottom | S::Right, Qt::SizeFDiagCursor}, {S::Top | S::Right, Qt::SizeBDiagCursor},
+        {S::Bottom | S::Left, Qt::SizeBDiagCursor}};
+    for (const auto &[sides, cursor] : expected)
+        QCOMPARE(S::CursorFor(sides), cursor);
+    // The handle shows them as the pointer passes over it.
+    DragOn(Form->Image1, {20, 30}, {80, 70});
+    QTest::mouseMove(Form->Handle1, {1, 1});
+    QCOMPARE(Form->Handle1->cursor().shape(), Qt::SizeFDiagCursor);
+}
+
+void TestDrawing::canvasTakesAnyPicture_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("32-bit, taken as it is") << int(QImage::Format_RGB32);
+    QTest::newRow("with alpha") << int(QImage::Format_ARGB32);
+    QTest::newRow("24-bit") << int(QImage::Format_RGB888);
+    QTest::newRow("palette") << int(QImage::Format_Indexed8);
+}
+
+void TestDrawing::canvasTakesAnyPicture()
+{
+    QFETCH(int, format);
+    QImage picture = Striped({100, 80}).convertToFormat(QImage::Format(format));
+    const QImage original = picture.convertToFormat(QImage::Format_RGB32);
+    const uchar *bits = picture.constBits();
+    Form->Image1->SetPicture(picture);
+    QCOMPARE(Form->Image1->Picture().format(), QImage::Format_RGB32);
+    if (format == QImage::Format_RGB32) // no copy of the pixels
+        QCOMPARE(Form->Image1->Picture().constBits(), bits);
+    picture = QImage();
+    // The band inverts the outline's pixels and leaves the rest alone.
+    Form->DrawRubberBand({10, 10}, {50, 40}, pmNotXor);
+    const QImage &shown = Form->Image1->Picture();
+    QCOMPARE(shown.pixel(20, 10), original.pixel(20, 10) ^ 0x00FFFFFF);
+    QCOMPARE(shown.pixel(20, 20), original.pixel(20, 20));
+    Form->DrawRubberBand({10, 10}, {50, 40}, pmNotXor);
+    QCOMPARE(shown, original);
 }
 
 void TestDrawing::scrollingKeepsTheMarkup()

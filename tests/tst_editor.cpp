@@ -1,6 +1,7 @@
 // The editor window: its layout, its commands and its background picture, driven through
 // real input events.
 #include "editor/frmtavrel.h"
+#include "editor/toolpictures.h"
 #include "editortest.h"
 
 #include <QImage>
@@ -112,17 +113,23 @@ void TestEditor::startState()
 
 void TestEditor::actionsAndToolbars()
 {
-    struct Expected { const char *name, *text, *hint; };
-    const Expected actions[] = {{"actCancel", "Cancel", "Cancel"},     {"actOK", "OK", "OK"},
-                                {"actOpen", "Open", "Open Map"},       {"actOpenImage", "Open Image", "Open Image"},
-                                {"actSave", "Save", "Save Map"},       {"actHelp", "&Help", "Help"},
-                                {"actHotSpotDelete", "Delete Hotspot", "Delete Hotspot"}};
+    struct Expected { const char *name, *text, *hint; int index; TToolPicture picture; };
+    // The layout names pictures by index; the art is drawn in that order.
+    const Expected actions[] = {{"actCancel", "Cancel", "Cancel", 4, tpCancel},
+                                {"actOK", "OK", "OK", 1, tpOK},
+                                {"actOpen", "Open", "Open Map", 2, tpOpen},
+                                {"actOpenImage", "Open Image", "Open Image", 3, tpOpenImage},
+                                {"actSave", "Save", "Save Map", 0, tpSave},
+                                {"actHelp", "&Help", "Help", 5, tpHelp},
+                                {"actHotSpotDelete", "Delete Hotspot", "Delete Hotspot", 6, tpDeleteHotSpot}};
     for (const Expected &e : actions) {
         auto *action = Form->findChild<QAction *>(QLatin1String(e.name), Qt::FindDirectChildrenOnly);
         QVERIFY2(action, e.name);
         QCOMPARE(action->text(), QLatin1String(e.text));
         QCOMPARE(action->statusTip(), QLatin1String(e.hint));
-        QVERIFY2(!action->icon().isNull(), e.name);
+        QCOMPARE(action->property("imageIndex").toInt(), e.index);
+        QCOMPARE(int(e.picture), e.index);
+        QCOMPARE(action->icon().cacheKey(), ToolPictures()[e.picture].cacheKey());
     }
     QCOMPARE(Form->actHotSpotDelete->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
@@ -203,27 +210,43 @@ void TestEditor::openImage_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("pictureSize");
-    QTest::newRow("bitmap") << Picture("a.bmp", {40, 30}, Qt::red, "BMP") << QSize(40, 30);
-    QTest::newRow("jpeg") << Picture("b.jpg", {64, 48}, Qt::blue, "JPG") << QSize(64, 48);
-    // A PNG fills in the location but loads nothing.
-    QTest::newRow("png") << Picture("c.png", {10, 10}, Qt::green, "PNG") << QSize(0, 0);
+    QTest::addColumn<QString>("hint"); // in the status bar after a refusal
+    QTest::newRow("bitmap") << Picture("a.bmp", {40, 30}, Qt::red, "BMP") << QSize(40, 30) << QString();
+    QTest::newRow("jpeg") << Picture("b.jpg", {64, 48}, Qt::blue, "JPG") << QSize(64, 48) << QString();
+    // A picture that does not load fills in the location, loads nothing, and says why.
+    QTest::newRow("png") << Picture("c.png", {10, 10}, Qt::green, "PNG") << QSize(0, 0)
+                         << "Not loaded: c.png: only BMP, GIF and JFIF JPEG pictures can be opened";
+    const QString whole = Picture("e.bmp", {10, 10}, Qt::green, "BMP");
+    QFile cut(Dir.filePath("cut.bmp"));
+    QFile source(whole);
+    if (source.open(QIODevice::ReadOnly) && cut.open(QIODevice::WriteOnly))
+        cut.write(source.readAll().chopped(7));
+    QTest::newRow("cut short") << cut.fileName() << QSize(0, 0) << "Not loaded: cut.bmp: the file is cut short";
 }
 
 void TestEditor::openImage()
 {
     QFETCH(QString, file);
     QFETCH(QSize, pictureSize);
+    QFETCH(QString, hint);
+    const auto panel0 = [this] { return Form->StatusBar1->panelText(0); };
     ChooseFileThrough(Form, "actOpenImage", file);
     QCOMPARE(Form->eImage->text(), QDir::toNativeSeparators(file));
     QCOMPARE(Form->Image1->size(), pictureSize);
     QCOMPARE(Form->Image1->pos(), QPoint(0, 0));
+    QCOMPARE(panel0(), hint);
     if (!pictureSize.isEmpty()) {
         QCOMPARE(Form->Image1->Picture().format(), QImage::Format_RGB32);
-        // A second, failing load keeps the picture that is there.
+        // A second, failing load keeps the picture that is there, and says so.
         ChooseFileThrough(Form, "actOpenImage", Picture("d.png", {5, 5}, Qt::black, "PNG"));
         QVERIFY(Form->eImage->text().endsWith("d.png"));
         QCOMPARE(Form->Image1->size(), pictureSize);
+        QVERIFY2(panel0().startsWith("Not loaded: d.png: "), qPrintable(panel0()));
     }
+    // The reason stays until the next hint.
+    QTest::mouseMove(Form->ScrollBox1->viewport(), QPoint(300, 300));
+    QTest::mouseMove(Form->eName);
+    QTRY_COMPARE(panel0(), QStringLiteral("Map name"));
 }
 
 void TestEditor::openImageCancelled()

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +48,7 @@ private slots:
     void readPages_data();
     void readPages();
     void pagesWithoutMaps();
+    void readTextFileRefuses();
     void roundTrip_data();
     void roundTrip();
     void roundTripOfSpecialCharacters();
@@ -59,6 +61,8 @@ private slots:
     void openTellsWhatWasLeftOut();
     void openRefusesPageWithoutMap();
     void openLandsOnTheSamePixelsWhenScrolled();
+    void openOverAShownPicture_data();
+    void openOverAShownPicture();
 
 private:
     Tfrmtavrel *NewForm();
@@ -150,6 +154,17 @@ void TestMapFile::readPages_data()
         << QByteArray("<map name=m><div><area shape=circ coords=10,10,5 href=1></div><area coords=0,0,5,5 href=2></map>")
         << QByteArray("m|-|C5,5,10,10[1||] R0,0,5,5[2||] skipped 0");
     QTest::newRow("UTF-8 text kept") << QByteArray("<map name=\"kart\xC3\xA9\"></map>") << QByteArray("kart\xC3\xA9|-|skipped 0");
+    QTest::newRow("a map named by id only")
+        << QByteArray("<img src=i.gif usemap=#nav><map id=nav><area coords=0,0,4,4 href=n></map>")
+        << QByteArray("nav|img:i.gif|R0,0,4,4[n||] skipped 0");
+    QTest::newRow("coordinates beyond any picture are skipped")
+        << QByteArray("<map name=m><area shape=circle coords=\"0,0,1073741824\"><area coords=\"-2147483648,0,10,10\">"
+                      "<area coords=\"0,0,16777216,5\"><area coords=\"99999999999999999999,0,1,1\">"
+                      "<area shape=circle coords=\"16777215,0,1\"><area coords=\"-5,1,16777215,6\"></map>")
+        << QByteArray("m|-|skipped 6");
+    QTest::newRow("coordinates at the limit are kept")
+        << QByteArray("<map name=m><area coords=\"0,-16777215,16777215,0\"><area shape=circle coords=\"-16777214,0,1\"></map>")
+        << QByteArray("m|-|R0,-16777215,16777215,16777215[||] C-16777215,-1,2,2[||] skipped 0");
 }
 
 void TestMapFile::readPages()
@@ -167,6 +182,21 @@ void TestMapFile::pagesWithoutMaps()
                                    QByteArray("plain text"), QByteArray("\x00\x01\x02", 3),
                                    QByteArray(MaxMapFileBytes + 1, ' ')})
         QVERIFY(!ReadMapMarkup(page));
+}
+
+void TestMapFile::readTextFileRefuses()
+{
+    QString error;
+    const QString fifo = Dir.filePath(QStringLiteral("pipe.html"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(!ReadTextFile(fifo, MaxMapFileBytes, &error));
+    QVERIFY2(error.contains("not a regular file"), qPrintable(error));
+
+    const QString big = Dir.filePath(QStringLiteral("big.html"));
+    Write(big, QByteArray(1024 * 1024 + 1, 'x'));
+    QVERIFY(!ReadTextFile(big, 1024 * 1024, &error));
+    QVERIFY2(error.contains("larger than 1 MiB"), qPrintable(error));
+    QCOMPARE(ReadTextFile(big, 1024 * 1024 + 1, &error).value_or(QByteArray()).size(), 1024 * 1024 + 1);
 }
 
 void TestMapFile::roundTrip_data()
@@ -225,7 +255,8 @@ void TestMapFile::roundTripOfSpecialCharacters()
     const QString file = Dir.filePath(QStringLiteral("amp.html"));
     Save(Form, file);
     Tfrmtavrel *second = NewForm();
-    Open(second, file);
+    // The page's image has no location: that is said, and the map opens.
+    ChooseFileThrough(second, "actOpen", file, [](QMessageBox *box) { box->close(); });
     QCOMPARE(second->eName->text(), QStringLiteral("a&b"));
     QCOMPARE(second->HotSpots().value(0)->URL, QByteArray("q?x=1&y=2"));
     delete second;
@@ -265,7 +296,7 @@ void TestMapFile::handWrittenPageThenOk()
         });
     else
         Open(Form, file);
-    QVERIFY(told.startsWith(QString::number(leftOut)) || !leftOut);
+    QVERIFY2(told.contains(QString::number(leftOut) + " area(s)") || !leftOut, qPrintable(told));
     QCOMPARE(Form->BuildMapMarkup(), markup);
     // The picture named by the page is missing: the location is kept, the switch is on, and
     // with no picture loaded there is no image element.
@@ -391,6 +422,63 @@ void TestMapFile::openLandsOnTheSamePixelsWhenScrolled()
     QCOMPARE(spot->geometry().topLeft() - Form->Image1->pos(), QPoint(600, 500));
     Form->ScrollBox1->horizontalScrollBar()->setValue(0);
     QVERIFY(Form->BuildMapMarkup().contains("COORDS=\"600,500,700,560\""));
+}
+
+void TestMapFile::openOverAShownPicture_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("location"); // what eImage then holds; "shown" for the shown picture's path
+    QTest::addColumn<QSize>("size");       // the picture then shown; empty: none
+    QTest::addColumn<QString>("told");     // in the message after opening; empty: no message
+    const QByteArray map = "<map name=m><area coords=1,1,9,9 href=a></map>";
+    QTest::newRow("the page's picture loads") << "<img src=page.bmp usemap=#m>" + map << "page.bmp" << QSize(100, 50) << QString();
+    QTest::newRow("the page's picture is missing")
+        << "<img src=missing.gif usemap=#m>" + map << "missing.gif" << QSize() << "The page's picture missing.gif was not loaded";
+    QTest::newRow("the page's picture is on the web")
+        << "<img src=http://example.com/a.gif usemap=#m>" + map << "http://example.com/a.gif" << QSize()
+        << "only pictures on this computer";
+    QTest::newRow("the page's picture is a PNG")
+        << "<img src=pic.png usemap=#m>" + map << "pic.png" << QSize() << "only BMP, GIF and JFIF JPEG";
+    QTest::newRow("the page names no picture") << map << "shown" << QSize(300, 200) << QString();
+}
+
+void TestMapFile::openOverAShownPicture()
+{
+    // OK after Open Map writes one picture's location with that picture's size, never one
+    // picture's location with another's size.
+    QFETCH(QByteArray, page);
+    QFETCH(QString, location);
+    QFETCH(QSize, size);
+    QFETCH(QString, told);
+    const QString shown = Bitmap("shown.bmp", {300, 200});
+    Bitmap("page.bmp", {100, 50});
+    QVERIFY(TestSupport::writePicture(Dir.filePath("pic.png"), {10, 10}, "PNG"));
+    ChooseFileThrough(Form, "actOpenImage", shown);
+    ChooseFileThrough(Form, "actOpenImage", Dir.filePath("pic.png")); // refused: the field holds its path
+    QVERIFY(Form->eImage->text().endsWith("pic.png"));
+    QCOMPARE(Form->Image1->Picture().size(), QSize(300, 200));
+
+    const QString file = Dir.filePath(QStringLiteral("page.html"));
+    Write(file, page);
+    QString message;
+    if (told.isEmpty())
+        Open(Form, file);
+    else
+        ChooseFileThrough(Form, "actOpen", file, [&message](QMessageBox *box) {
+            message = box->text();
+            box->close();
+        });
+    QVERIFY2(message.contains(told), qPrintable(message));
+    if (location == "shown")
+        location = QDir::toNativeSeparators(shown);
+    QCOMPARE(Form->eImage->text(), location);
+    QCOMPARE(Form->Image1->Picture().size(), size.isValid() ? size : QSize(0, 0));
+    QCOMPARE(Form->Image1->size(), size.isValid() ? size : QSize(0, 0));
+    Form->cbIncludeImage->setChecked(true);
+    const QByteArray image = size.isValid() ? "<IMG src=\"" + location.toUtf8() + "\" border=\"0\" width=\""
+            + QByteArray::number(size.width()) + "\" height=\"" + QByteArray::number(size.height()) + "\" usemap=\"#m\">\n"
+                                            : QByteArray();
+    QCOMPARE(Form->BuildMapMarkup(), image + "<MAP NAME=\"m\">\n<AREA SHAPE=\"RECT\" COORDS=\"1,1,9,9\" HREF=\"a\">\n</MAP>\n");
 }
 
 QTEST_MAIN(TestMapFile)
