@@ -20,7 +20,8 @@ private slots:
     void startState();
     void actionsAndToolbars();
     void tabOrder();
-    void okRefusesEmptyName();
+    void emptyNameRefused_data();
+    void emptyNameRefused();
     void okAcceptsAnyName();
     void cancelAndCloseBox();
     void escapeKeepsTheDialog();
@@ -172,9 +173,20 @@ void TestEditor::tabOrder()
                                    "cbPenStyle", "cbShape", "eTitle"}));
 }
 
-void TestEditor::okRefusesEmptyName()
+void TestEditor::emptyNameRefused_data()
 {
-    QCOMPARE(MessageFrom([this] { ClickToolButton(Form, "actOK"); }), QStringLiteral("Map name should be defined"));
+    QTest::addColumn<QString>("action");
+    QTest::newRow("OK") << "actOK";
+    QTest::newRow("Save Map") << "actSave";
+}
+
+void TestEditor::emptyNameRefused()
+{
+    QFETCH(QString, action);
+    Form->Image1->SetPicture(QImage(20, 20, QImage::Format_RGB32)); // whatever else is set
+    Form->cbIncludeImage->setChecked(true);
+    QCOMPARE(MessageFrom([&] { ClickToolButton(Form, action.toLatin1().constData()); }),
+             QStringLiteral("Map name should be defined"));
     QVERIFY(Form->isVisible());
     QCOMPARE(Form->result(), int(mrNone));
     QTRY_COMPARE(QApplication::focusWidget(), Form->eName);
@@ -234,7 +246,10 @@ void TestEditor::openImage()
     QCOMPARE(Form->eImage->text(), QDir::toNativeSeparators(file));
     QCOMPARE(Form->Image1->size(), pictureSize);
     QCOMPARE(Form->Image1->pos(), QPoint(0, 0));
-    QCOMPARE(panel0(), hint);
+    if (hint.isEmpty()) // the pointer may rest on a field, whose hint is there
+        QVERIFY2(!panel0().startsWith("Not loaded"), qPrintable(panel0()));
+    else
+        QCOMPARE(panel0(), hint);
     if (!pictureSize.isEmpty()) {
         QCOMPARE(Form->Image1->Picture().format(), QImage::Format_RGB32);
         // A second, failing load keeps the picture that is there, and says so.

@@ -52,14 +52,11 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void roundTripOfSpecialCharacters();
-    void handWrittenPageThenOk_data();
-    void handWrittenPageThenOk();
-    void saveNeedsAName();
+    void openPageThenOk_data();
+    void openPageThenOk();
     void saveFailureKeepsOldFile_data();
     void saveFailureKeepsOldFile();
     void openAsksBeforeReplacing();
-    void openTellsWhatWasLeftOut();
-    void openRefusesPageWithoutMap();
     void openLandsOnTheSamePixelsWhenScrolled();
     void openOverAShownPicture_data();
     void openOverAShownPicture();
@@ -262,53 +259,58 @@ void TestMapFile::roundTripOfSpecialCharacters()
     delete second;
 }
 
-void TestMapFile::handWrittenPageThenOk_data()
+void TestMapFile::openPageThenOk_data()
 {
     QTest::addColumn<QByteArray>("page");
-    QTest::addColumn<QByteArray>("markup"); // what OK gives after opening the page
-    QTest::addColumn<int>("leftOut");
+    QTest::addColumn<QByteArray>("markup"); // what OK gives after opening the page; empty: the map is as it was
+    QTest::addColumn<QString>("told");      // key words of the message that follows; empty: none
     QTest::newRow("lower case, unquoted, extra attributes")
         << QByteArray("<html><body><map name=nav class=x><area shape=rect coords=1,2,30,40 href=a.html alt=A target=_top>"
                       "<area shape=circle coords=50,50,10 nohref title=Ten></map></body></html>")
         << QByteArray("<MAP NAME=\"nav\">\n<AREA SHAPE=\"RECT\" COORDS=\"1,2,30,40\" HREF=\"a.html\" TARGET=\"_top\">\n"
                       "<AREA SHAPE=\"CIRCLE\" COORDS=\"50,50,10\" HREF=\"\" TITLE=\"Ten\">\n</MAP>\n")
-        << 0;
-    QTest::newRow("areas before and after the image, a poly left out")
+        << QString();
+    // The picture named by the page is missing: the location is kept, the switch is on, and
+    // with no picture loaded there is no image element.
+    QTest::newRow("areas before and after the image, a poly left out, the picture missing")
         << QByteArray("<MAP NAME=m><AREA COORDS=0,0,5,5 HREF=before><AREA SHAPE=POLY COORDS=1,1,2,2,3,3></MAP>"
                       "<IMG SRC=\"missing.gif\" USEMAP=\"#m\"><map name=other><area coords=9,9,19,19></map>")
-        << QByteArray("<MAP NAME=\"m\">\n<AREA SHAPE=\"RECT\" COORDS=\"0,0,5,5\" HREF=\"before\">\n</MAP>\n") << 1;
+        << QByteArray("<MAP NAME=\"m\">\n<AREA SHAPE=\"RECT\" COORDS=\"0,0,5,5\" HREF=\"before\">\n</MAP>\n")
+        << "missing.gif was not loaded|1 area(s)";
     QTest::newRow("a map with no areas") << QByteArray("<p>x</p><map name=empty></map>")
-                                         << QByteArray("<MAP NAME=\"empty\">\n</MAP>\n") << 0;
+                                         << QByteArray("<MAP NAME=\"empty\">\n</MAP>\n") << QString();
+    QTest::newRow("poly and default left out")
+        << QByteArray("<map name=m><area shape=poly coords=1,2,3,4,5,6><area shape=rect coords=1,1,5,5><area shape=default></map>")
+        << QByteArray("<MAP NAME=\"m\">\n<AREA SHAPE=\"RECT\" COORDS=\"1,1,5,5\" HREF=\"\">\n</MAP>\n")
+        << "2 area(s)";
+    QTest::newRow("a page without a map is refused")
+        << QByteArray("<html><body><p>No map here</p></body></html>") << QByteArray() << "holds no image map";
 }
 
-void TestMapFile::handWrittenPageThenOk()
+void TestMapFile::openPageThenOk()
 {
     QFETCH(QByteArray, page);
     QFETCH(QByteArray, markup);
-    QFETCH(int, leftOut);
+    QFETCH(QString, told);
     const QString file = Dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".htm");
     Write(file, page);
-    QString told;
-    if (leftOut)
-        ChooseFileThrough(Form, "actOpen", file, [&told](QMessageBox *box) {
-            told = box->text();
+    Form->eName->setText("kept");
+    const QByteArray before = Form->BuildMapMarkup();
+    QString message;
+    if (told.isEmpty())
+        Open(Form, file);
+    else
+        ChooseFileThrough(Form, "actOpen", file, [&message](QMessageBox *box) {
+            message = box->text();
             box->close();
         });
-    else
-        Open(Form, file);
-    QVERIFY2(told.contains(QString::number(leftOut) + " area(s)") || !leftOut, qPrintable(told));
-    QCOMPARE(Form->BuildMapMarkup(), markup);
-    // The picture named by the page is missing: the location is kept, the switch is on, and
-    // with no picture loaded there is no image element.
+    for (const QString &words : told.split('|', Qt::SkipEmptyParts))
+        QVERIFY2(message.contains(words), qPrintable(message));
+    QCOMPARE(Form->BuildMapMarkup(), markup.isEmpty() ? before : markup);
     if (page.contains("missing.gif")) {
         QCOMPARE(Form->eImage->text(), QStringLiteral("missing.gif"));
         QVERIFY(Form->cbIncludeImage->isChecked());
     }
-}
-
-void TestMapFile::saveNeedsAName()
-{
-    QCOMPARE(MessageFrom([this] { ClickToolButton(Form, "actSave"); }), QStringLiteral("Map name should be defined"));
 }
 
 void TestMapFile::saveFailureKeepsOldFile_data()
@@ -377,34 +379,6 @@ void TestMapFile::openAsksBeforeReplacing()
     QCOMPARE(Form->HotSpots()[0]->URL, QByteArray("o"));
     QCOMPARE(Form->eName->text(), QStringLiteral("other"));
     QVERIFY(!Form->Handle1->Attached());
-}
-
-void TestMapFile::openTellsWhatWasLeftOut()
-{
-    const QString file = Dir.filePath(QStringLiteral("poly.html"));
-    Write(file, "<map name=m><area shape=poly coords=1,2,3,4,5,6><area shape=rect coords=1,1,5,5>"
-                "<area shape=default></map>");
-    QString told;
-    ChooseFileThrough(Form, "actOpen", file, [&told](QMessageBox *box) {
-        told = box->text();
-        box->close();
-    });
-    QVERIFY2(told.startsWith("2 area(s)"), qPrintable(told));
-    QCOMPARE(Form->HotSpots().size(), 1);
-}
-
-void TestMapFile::openRefusesPageWithoutMap()
-{
-    const QString file = Dir.filePath(QStringLiteral("nomap.html"));
-    Write(file, "<html><body><p>No map here</p></body></html>");
-    Form->eName->setText("kept");
-    QString told;
-    ChooseFileThrough(Form, "actOpen", file, [&told](QMessageBox *box) {
-        told = box->text();
-        box->close();
-    });
-    QVERIFY2(told.contains("holds no image map"), qPrintable(told));
-    QCOMPARE(Form->eName->text(), QStringLiteral("kept"));
 }
 
 void TestMapFile::openLandsOnTheSamePixelsWhenScrolled()

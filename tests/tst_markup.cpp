@@ -205,10 +205,7 @@ void TestMarkup::markup()
 {
     QFETCH(TMapValues, map);
     QFETCH(QByteArray, expected);
-    const QByteArray text = WriteMapMarkup(map);
-    QCOMPARE(text, expected);
-    QVERIFY(!text.contains('\r'));
-    QVERIFY(text.endsWith("</MAP>\n"));
+    QCOMPARE(WriteMapMarkup(map), expected);
 }
 
 QTEST_GUILESS_MAIN(TestMarkup)
