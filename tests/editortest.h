@@ -66,6 +66,21 @@ inline void ChooseFileThrough(QWidget *form, const char *actionName, const QStri
         QVERIFY(after && after->ran());
 }
 
+// Chooses `path` as ChooseFileThrough does and returns the text of the message box that follows,
+// closing it; with `expectMessage` false, no message box may come and the text is empty.
+inline QString ChooseFileAndRead(QWidget *form, const char *actionName, const QString &path, bool expectMessage = true)
+{
+    QString text;
+    if (expectMessage)
+        ChooseFileThrough(form, actionName, path, [&text](QMessageBox *box) {
+            text = box->text();
+            box->close();
+        });
+    else
+        ChooseFileThrough(form, actionName, path);
+    return text;
+}
+
 // Clicks the tool button and returns the text of the message box it shows, closing it.
 inline QString MessageFrom(std::function<void()> trigger)
 {

@@ -253,7 +253,7 @@ void TestMapFile::roundTripOfSpecialCharacters()
     Save(Form, file);
     Tfrmtavrel *second = NewForm();
     // The page's image has no location: that is said, and the map opens.
-    ChooseFileThrough(second, "actOpen", file, [](QMessageBox *box) { box->close(); });
+    ChooseFileAndRead(second, "actOpen", file);
     QCOMPARE(second->eName->text(), QStringLiteral("a&b"));
     QCOMPARE(second->HotSpots().value(0)->URL, QByteArray("q?x=1&y=2"));
     delete second;
@@ -296,14 +296,7 @@ void TestMapFile::openPageThenOk()
     Write(file, page);
     Form->eName->setText("kept");
     const QByteArray before = Form->BuildMapMarkup();
-    QString message;
-    if (told.isEmpty())
-        Open(Form, file);
-    else
-        ChooseFileThrough(Form, "actOpen", file, [&message](QMessageBox *box) {
-            message = box->text();
-            box->close();
-        });
+    const QString message = ChooseFileAndRead(Form, "actOpen", file, !told.isEmpty());
     for (const QString &words : told.split('|', Qt::SkipEmptyParts))
         QVERIFY2(message.contains(words), qPrintable(message));
     QCOMPARE(Form->BuildMapMarkup(), markup.isEmpty() ? before : markup);
@@ -345,11 +338,7 @@ void TestMapFile::saveFailureKeepsOldFile()
         small.rlim_cur = 4096;
         QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
     }
-    QString shown;
-    ChooseFileThrough(Form, "actSave", file, [&](QMessageBox *box) {
-        shown = box->text();
-        box->close();
-    });
+    const QString shown = ChooseFileAndRead(Form, "actSave", file);
     QVERIFY2(shown.contains("could not be saved"), qPrintable(shown));
     if (failure != "folder")
         QCOMPARE(ReadAll(file), old);
@@ -434,14 +423,7 @@ void TestMapFile::openOverAShownPicture()
 
     const QString file = Dir.filePath(QStringLiteral("page.html"));
     Write(file, page);
-    QString message;
-    if (told.isEmpty())
-        Open(Form, file);
-    else
-        ChooseFileThrough(Form, "actOpen", file, [&message](QMessageBox *box) {
-            message = box->text();
-            box->close();
-        });
+    const QString message = ChooseFileAndRead(Form, "actOpen", file, !told.isEmpty());
     QVERIFY2(message.contains(told), qPrintable(message));
     if (location == "shown")
         location = QDir::toNativeSeparators(shown);
