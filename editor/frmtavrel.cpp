@@ -103,6 +103,7 @@ void Tfrmtavrel::keyPressEvent(QKeyEvent *event)
 
 void Tfrmtavrel::actOpenImageExecute()
 {
+    const QString startHint = ApplicationEvents1->Hint(); // the button's, when it was clicked
     if (!OpenPictureDialog1->Execute())
         return;
     const QString path = OpenPictureDialog1->FileName();
@@ -113,6 +114,8 @@ void Tfrmtavrel::actOpenImageExecute()
         FPictureLocation = eImage->text();
     } else { // the field keeps the path and the picture stays; say why, until the next hint
         StatusBar1->setPanelText(0, tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why));
+        FHintHeld = true;
+        FHeldOverHint = startHint; // the pointer comes back to the button after the file dialog
     }
 }
 
@@ -129,5 +132,11 @@ void Tfrmtavrel::actHelpExecute()
 
 void Tfrmtavrel::ApplicationEvents1Hint()
 {
-    StatusBar1->setPanelText(0, ApplicationEvents1->Hint());
+    // A message held in the panel waits for a new hint: not the pointer leaving a control, nor
+    // coming back to the button that gave rise to it.
+    const QString hint = ApplicationEvents1->Hint();
+    if (FHintHeld && (hint.isEmpty() || hint == FHeldOverHint))
+        return;
+    FHintHeld = false;
+    StatusBar1->setPanelText(0, hint);
 }

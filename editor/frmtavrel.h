@@ -87,6 +87,8 @@ private:
     // The location that goes with the picture shown: where it was loaded from, or what the user
     // typed since. A picture that fails to load leaves its path in eImage, not here.
     QString FPictureLocation;
+    bool FHintHeld = false; // the hint panel holds a message until a new hint comes
+    QString FHeldOverHint;
     bool FDrawing = false;
     QPoint FStartPoint, FEndPoint;
 };

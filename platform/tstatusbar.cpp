@@ -1,8 +1,10 @@
 #include "platform/tstatusbar.h"
 
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 namespace {
 constexpr int PanelGap = 2;
@@ -54,6 +56,29 @@ QRect TStatusBar::panelRect(int index) const
     return QRect(x, 0, w, height());
 }
 
+QRect TStatusBar::TextArea(int index) const
+{
+    return panelRect(index).adjusted(3, 1, -4, -1);
+}
+
+bool TStatusBar::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        for (int i = 0; i < FPanels.size(); ++i) {
+            const QRect area = TextArea(i);
+            if (panelRect(i).contains(help->pos()) && fontMetrics().horizontalAdvance(FPanels[i].Text) > area.width()) {
+                QToolTip::showText(help->globalPos(), FPanels[i].Text, this, panelRect(i));
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void TStatusBar::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -69,7 +94,7 @@ void TStatusBar::paintEvent(QPaintEvent *event)
         painter.drawLine(r.bottomLeft(), r.bottomRight());
         painter.drawLine(r.topRight(), r.bottomRight());
         painter.setPen(palette().color(QPalette::WindowText));
-        const QRect textArea = r.adjusted(3, 0, -3, 0);
+        const QRect textArea = TextArea(i);
         const QString text = fontMetrics().elidedText(FPanels[i].Text, Qt::ElideRight, textArea.width());
         painter.drawText(textArea, Qt::AlignVCenter | (FPanels[i].Centred ? Qt::AlignHCenter : Qt::AlignLeft), text);
     }

@@ -1,4 +1,5 @@
-// A status bar of fixed panels side by side; the last one reaches to the right end.
+// A status bar of fixed panels side by side; the last one reaches to the right end. A text too
+// long for its panel is cut short with an ellipsis and shown whole as the panel's tooltip.
 #pragma once
 
 #include <QStringList>
@@ -20,9 +21,11 @@ public:
     QRect panelRect(int index) const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QRect TextArea(int index) const;
     struct Panel {
         int Width = 50;
         bool Centred = false;

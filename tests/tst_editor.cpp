@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QStatusTipEvent>
+#include <QToolTip>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -242,14 +244,24 @@ void TestEditor::openImage()
     QFETCH(QSize, pictureSize);
     QFETCH(QString, hint);
     const auto panel0 = [this] { return Form->StatusBar1->panelText(0); };
+    QTest::mouseMove(Form->ScrollBox1->viewport(), QPoint(20, 20)); // enter the window first
+    QTest::mouseMove(ToolButtonFor(Form, "actOpenImage"));
+    QTRY_COMPARE(panel0(), QStringLiteral("Open Image"));
     ChooseFileThrough(Form, "actOpenImage", file);
     QCOMPARE(Form->eImage->text(), QDir::toNativeSeparators(file));
     QCOMPARE(Form->Image1->size(), pictureSize);
     QCOMPARE(Form->Image1->pos(), QPoint(0, 0));
-    if (hint.isEmpty()) // the pointer may rest on a field, whose hint is there
+    if (hint.isEmpty())
         QVERIFY2(!panel0().startsWith("Not loaded"), qPrintable(panel0()));
     else
         QCOMPARE(panel0(), hint);
+    if (Form->StatusBar1->fontMetrics().horizontalAdvance(hint) > Form->StatusBar1->panelRect(0).width()) {
+        // Too long for the panel: cut short there, whole in its tooltip.
+        const QPoint at = Form->StatusBar1->panelRect(0).center();
+        QHelpEvent help(QEvent::ToolTip, at, Form->StatusBar1->mapToGlobal(at));
+        QApplication::sendEvent(Form->StatusBar1, &help);
+        QTRY_COMPARE(QToolTip::text(), hint);
+    }
     if (!pictureSize.isEmpty()) {
         QCOMPARE(Form->Image1->Picture().format(), QImage::Format_RGB32);
         // A second, failing load keeps the picture that is there, and says so.
@@ -258,7 +270,14 @@ void TestEditor::openImage()
         QCOMPARE(Form->Image1->size(), pictureSize);
         QVERIFY2(panel0().startsWith("Not loaded: d.png: "), qPrintable(panel0()));
     }
-    // The reason stays until the next hint.
+    // The reason stays until a new hint comes: not the pointer leaving a control, nor coming
+    // back to the button it left for the file dialog.
+    for (const QString &tip : {QString(), QStringLiteral("Open Image"), QString()}) {
+        QStatusTipEvent event(tip);
+        QApplication::sendEvent(Form->ScrollBox1, &event);
+    }
+    if (!hint.isEmpty())
+        QVERIFY2(panel0().startsWith("Not loaded: "), qPrintable(panel0()));
     QTest::mouseMove(Form->ScrollBox1->viewport(), QPoint(300, 300));
     QTest::mouseMove(Form->eName);
     QTRY_COMPARE(panel0(), QStringLiteral("Map name"));
