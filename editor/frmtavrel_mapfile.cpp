@@ -6,7 +6,9 @@
 #include "model/mapfile.h"
 #include "model/mapmarkup.h"
 #include "model/mapreader.h"
+#include "model/mapsave.h"
 #include "platform/picture.h"
+#include "platform/tfiledialog.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -38,17 +40,17 @@ std::optional<QImage> LoadPagePicture(const QString &source, const QString &page
 QString Tfrmtavrel::ChooseMapFile(QFileDialog::AcceptMode mode)
 {
     const bool saving = mode == QFileDialog::AcceptSave;
-    QFileDialog dialog(this, saving ? tr("Save Map") : tr("Open Map"));
+    TFileDialog dialog(this, saving ? tr("Save Map") : tr("Open Map"));
     dialog.setObjectName(saving ? QStringLiteral("SaveMapDialog") : QStringLiteral("OpenMapDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters({tr("HTML files (*.html *.htm)"), tr("All files (*)")});
-    if (saving)
+    if (saving) {
         dialog.setDefaultSuffix(QStringLiteral("html"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+        // What saving does to a file that is there depends on what it holds: asked after.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    return dialog.Execute() ? dialog.FileName() : QString();
 }
 
 void Tfrmtavrel::actSaveExecute()
@@ -58,12 +60,45 @@ void Tfrmtavrel::actSaveExecute()
     const QString path = ChooseMapFile(QFileDialog::AcceptSave);
     if (path.isEmpty())
         return;
-    // The file always names its picture, so that opening it brings the picture back.
-    TMapValues map = MapValues();
-    map.IncludeImage = true;
+    const QString file = QFileInfo(path).fileName();
     QString error;
-    if (!SaveTextFile(path, WriteMapMarkup(map), &error))
-        QMessageBox::critical(this, windowTitle(), tr("The map could not be saved to %1: %2.").arg(path, error));
+    std::optional<QByteArray> existing;
+    if (const QFileInfo info(path); info.exists() || info.isSymLink()) {
+        existing = ReadTextFile(path, MaxMapFileBytes, &error);
+        if (!existing) {
+            QMessageBox::critical(this, windowTitle(),
+                                  tr("The map could not be saved to %1: %2. Nothing was written.").arg(path, error));
+            return;
+        }
+    }
+    const TSavePlan plan = PlanMapSave(existing, MapValues());
+    QString question;
+    switch (plan.Action) {
+    case TSaveAction::Create:
+        break;
+    case TSaveAction::ReplaceWhole:
+        question = tr("%1 already exists. Replace it?").arg(file);
+        break;
+    case TSaveAction::UpdateInPage:
+        question = plan.PageMap == ToAnsi(eName->text())
+            ? tr("Update the map \"%1\" in %2?").arg(FromAnsi(plan.PageMap), file)
+            : tr("Replace the map \"%1\" in %2 with the map \"%3\"?").arg(FromAnsi(plan.PageMap), file, eName->text());
+        break;
+    case TSaveAction::Refuse:
+        QMessageBox::warning(this, windowTitle(),
+                             plan.PageHasMaps
+                                 ? tr("Save Map cannot tell exactly where the map lies in the page %1, so it leaves "
+                                      "the page alone. Nothing was written.").arg(file)
+                                 : tr("%1 is a web page without an image map. Save Map does not overwrite a page; "
+                                      "nothing was written.").arg(file));
+        return;
+    }
+    if (!question.isEmpty() && QMessageBox::question(this, windowTitle(), question) != QMessageBox::Yes)
+        return;
+    if (!SaveTextFile(path, plan.Text, &error))
+        QMessageBox::critical(this, windowTitle(),
+                              tr("The map could not be saved to %1: %2. %3")
+                                  .arg(path, error, existing ? tr("The file was kept as it was.") : tr("Nothing was written.")));
 }
 
 void Tfrmtavrel::actOpenExecute()
@@ -77,18 +112,31 @@ void Tfrmtavrel::actOpenExecute()
         QMessageBox::critical(this, windowTitle(), tr("%1 could not be opened: %2.").arg(path, error));
         return;
     }
-    const std::optional<TReadMap> map = ReadMapMarkup(*page);
-    if (!map) {
+    const TReadMap map = ReadMapMarkup(*page);
+    switch (map.Problem) {
+    case TMapProblem::None:
+        break;
+    case TMapProblem::NoMap:
         QMessageBox::warning(this, windowTitle(), tr("%1 holds no image map.").arg(path));
+        return;
+    case TMapProblem::Unreadable:
+        QMessageBox::warning(this, windowTitle(),
+                             tr("%1 has image maps, but the page is built in a way the HTML reader cannot follow, "
+                                "so they cannot be opened.").arg(path));
+        return;
+    case TMapProblem::TooManyAreas:
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The map \"%1\" in %2 has %L3 areas; Open Map opens maps of at most %L4 areas.")
+                                 .arg(FromAnsi(map.Name), path).arg(map.AreaCount).arg(MaxMapAreas));
         return;
     }
     QStringList notes;
-    if (!ReplaceMap(*map, QFileInfo(path).absolutePath(), &notes))
+    if (!ReplaceMap(map, QFileInfo(path).absolutePath(), &notes))
         return;
-    if (map->Skipped > 0)
+    if (map.Skipped > 0)
         notes << tr("%n area(s) of the map could not be opened and were left out: only RECT and CIRCLE "
                     "areas with whole-number coordinates, within %L1 pixels of the picture, are kept.",
-                    nullptr, map->Skipped).arg(MaxImageCoordinate);
+                    nullptr, map.Skipped).arg(MaxImageCoordinate);
     if (!notes.isEmpty())
         QMessageBox::information(this, windowTitle(), notes.join(QStringLiteral("\n\n")));
 }

@@ -5,36 +5,78 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 QString Tr(const char *text)
 {
     return QCoreApplication::translate("MapFile", text);
 }
+
+// The system's words for an error, to follow a colon: "no space left on device".
+QString SystemWords(int error)
+{
+    QString words = qt_error_string(error);
+    if (!words.isEmpty())
+        words[0] = words[0].toLower();
+    return words;
+}
+
+// As the process may, by its effective user and groups.
+bool MayWrite(const QByteArray &path)
+{
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0;
+}
+
+QString TooLarge(qint64 maxBytes)
+{
+    return Tr("it is larger than %1 MiB").arg(maxBytes / (1024 * 1024));
+}
 } // namespace
 
 bool SaveTextFile(const QString &path, const QByteArray &text, QString *error)
 {
-    const QFileInfo info(path);
-    // Replacing by rename would get past a read-only file's protection; respect it instead,
-    // also for the superuser, who may write anything.
-    const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (info.exists() && (!(info.permissions() & QFile::WriteUser) || !(info.permissions() & writable))) {
-        *error = Tr("the file is read-only");
+    const QByteArray name = QFile::encodeName(path);
+    struct stat link {}, target {};
+    const bool isLink = ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+    const bool exists = ::stat(name.constData(), &target) == 0;
+    if (isLink && !exists && errno == ELOOP) { // writing would put a plain file in the loop's place
+        *error = Tr("it is a loop of symbolic links");
         return false;
     }
-    if (info.exists() && !info.isFile()) {
+    if (exists && !S_ISREG(target.st_mode)) {
         *error = Tr("it is not a regular file");
+        return false;
+    }
+    // Replacing by rename would get past a read-only file's protection; respect it instead,
+    // also for the superuser, who may write anything.
+    if (exists && (!(target.st_mode & S_IWUSR) || !(target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))
+                   || (!MayWrite(name) && errno == EACCES))) {
+        *error = Tr("the file is read-only");
         return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
+        const QString folder = QFileInfo(QFileInfo(path).absoluteFilePath()).absolutePath();
+        *error = exists && !MayWrite(QFile::encodeName(folder))
+            ? Tr("its folder is read-only, and saving all or nothing needs a temporary file beside it")
+            : file.errorString();
         return false;
+    }
+    if (exists) { // a new file takes the old one's place: it gets the old one's owner and rights
+        if (::fchown(file.handle(), target.st_uid, target.st_gid) != 0 && errno == EPERM)
+            (void)::fchown(file.handle(), uid_t(-1), target.st_gid); // the group, at least, if the user is in it
+        (void)::fchmod(file.handle(), target.st_mode & 07777);
     }
     // Qt 6.4's commit() misses a write that fails in its final flush and replaces the old file
     // anyway, so the flush is checked here first.
+    errno = 0;
     if (file.write(text) != text.size() || !file.flush()) {
-        *error = file.errorString();
+        const int cause = errno;
+        *error = cause ? SystemWords(cause) : file.errorString();
         file.cancelWriting(); // the temporary file goes, the old one stays
         return false;
     }
@@ -47,23 +89,29 @@ bool SaveTextFile(const QString &path, const QByteArray &text, QString *error)
 
 std::optional<QByteArray> ReadTextFile(const QString &path, qint64 maxBytes, QString *error)
 {
-    QFile file(path);
-    // Only regular files: reading a device or a pipe could block or never end.
-    if (!QFileInfo(path).isFile()) {
-        *error = Tr("it is not a regular file");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = SystemWords(errno);
         return std::nullopt;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         *error = file.errorString();
         return std::nullopt;
     }
-    if (file.size() > maxBytes) {
-        *error = Tr("it is larger than %1 MiB").arg(maxBytes / (1024 * 1024));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        *error = Tr("it is not a regular file");
         return std::nullopt;
     }
-    QByteArray bytes = file.read(maxBytes + 1);
+    if (status.st_size > maxBytes) {
+        *error = TooLarge(maxBytes);
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(maxBytes + 1); // the file may have grown since
     if (bytes.size() > maxBytes) {
-        *error = Tr("it is larger than %1 MiB").arg(maxBytes / (1024 * 1024));
+        *error = TooLarge(maxBytes);
         return std::nullopt;
     }
     return bytes;

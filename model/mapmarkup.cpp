@@ -12,22 +12,26 @@ QByteArray FormatIfNotEmpty(const char *templ, const QByteArray &value)
     return at < 0 ? text : text.left(at) + value + text.mid(at + 2);
 }
 
-QByteArray WriteMapMarkup(const TMapValues &map)
+QByteArray WriteImageElement(const TMapValues &map)
 {
-    QByteArray out;
-    if (map.IncludeImage && map.PictureSize.width() > 0) {
-        out += "<IMG src=\"" + map.ImageLocation + "\" border=\"0\" width=\""
-            + QByteArray::number(map.PictureSize.width()) + "\" height=\""
-            + QByteArray::number(map.PictureSize.height()) + "\" usemap=\"#" + map.Name
-            + "\">\n";
-    }
-    out += "<MAP NAME=\"" + map.Name + "\">\n";
+    if (!map.IncludeImage || map.PictureSize.width() <= 0)
+        return {};
+    return "<IMG src=\"" + map.ImageLocation + "\" border=\"0\" width=\"" + QByteArray::number(map.PictureSize.width())
+        + "\" height=\"" + QByteArray::number(map.PictureSize.height()) + "\" usemap=\"#" + map.Name + "\">\n";
+}
+
+QByteArray WriteMapElement(const TMapValues &map)
+{
+    QByteArray out = "<MAP NAME=\"" + map.Name + "\">\n";
     for (const TAreaValues &area : map.Areas) {
         out += QByteArray("<AREA SHAPE=\"") + ShapeKeyword(area.Shape) + "\" COORDS=\""
-            + CoordinatesText(area.Shape, area.ImageBounds) + "\" HREF=\""
-            + area.URL + '"' + FormatIfNotEmpty(" TARGET=\"%s\"", area.Target)
-            + FormatIfNotEmpty(" TITLE=\"%s\"", area.Title) + ">\n";
+            + CoordinatesText(area.Shape, area.ImageBounds) + "\" HREF=\"" + area.URL + '"'
+            + FormatIfNotEmpty(" TARGET=\"%s\"", area.Target) + FormatIfNotEmpty(" TITLE=\"%s\"", area.Title) + ">\n";
     }
-    out += "</MAP>\n";
-    return out;
+    return out + "</MAP>\n";
+}
+
+QByteArray WriteMapMarkup(const TMapValues &map)
+{
+    return WriteImageElement(map) + WriteMapElement(map);
 }

@@ -27,3 +27,7 @@ QByteArray FormatIfNotEmpty(const char *templ, const QByteArray &value);
 
 // Values go in verbatim: the caller decides what the page gets. Lines end with LF only.
 QByteArray WriteMapMarkup(const TMapValues &map);
+// Its two parts: the image element's line (empty unless it is asked for and there is a
+// picture), and the map element's lines.
+QByteArray WriteImageElement(const TMapValues &map);
+QByteArray WriteMapElement(const TMapValues &map);

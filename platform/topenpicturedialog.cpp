@@ -8,9 +8,8 @@ namespace {
 constexpr QSize PreviewSize(160, 160);
 }
 
-TOpenPictureDialog::TOpenPictureDialog(QWidget *parent) : QFileDialog(parent)
+TOpenPictureDialog::TOpenPictureDialog(QWidget *parent) : TFileDialog(parent)
 {
-    setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
     setWindowTitle(tr("Open"));
@@ -29,12 +28,7 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget *parent) : QFileDialog(parent)
 bool TOpenPictureDialog::Execute()
 {
     FPreview->clear();
-    return exec() == QDialog::Accepted && !selectedFiles().isEmpty();
-}
-
-QString TOpenPictureDialog::FileName() const
-{
-    return selectedFiles().value(0);
+    return TFileDialog::Execute();
 }
 
 void TOpenPictureDialog::ShowPreview(const QString &path)

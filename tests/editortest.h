@@ -81,6 +81,36 @@ inline QString ChooseFileAndRead(QWidget *form, const char *actionName, const QS
     return text;
 }
 
+// What Save Map asked and told: the question it asked, answered Yes, and the message after it.
+struct TSaveReplies {
+    QString Question, Message;
+};
+
+// Save Map to `path` through the file dialog, answering Yes to its question, if it asks one.
+inline TSaveReplies SaveMapThrough(QWidget *form, const QString &path)
+{
+    TSaveReplies replies;
+    std::optional<TestSupport::ModalDriver<QMessageBox>> after;
+    {
+        // Both stop quietly when no message comes.
+        TestSupport::ModalDriver<QMessageBox> first(QString(), [&](QMessageBox *box) {
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+                replies.Question = box->text();
+                after.emplace(QString(), [&replies](QMessageBox *next) {
+                    replies.Message = next->text();
+                    next->close();
+                });
+                yes->click();
+            } else {
+                replies.Message = box->text();
+                box->close();
+            }
+        });
+        ChooseFileThrough(form, "actSave", path);
+    }
+    return replies;
+}
+
 // Clicks the tool button and returns the text of the message box it shows, closing it.
 inline QString MessageFrom(std::function<void()> trigger)
 {

@@ -1,10 +1,11 @@
-// Open Map and Save Map: reading maps out of pages, saving safely, and the round trip through
-// the dialog.
+// Open Map and Save Map through the dialog: the round trip, what the user is asked and told,
+// and what lands on disk.
 #include "editor/frmtavrel.h"
 #include "editortest.h"
 #include "model/coords.h"
 #include "model/hotspot.h"
 #include "model/mapfile.h"
+#include "model/mapmarkup.h"
 #include "model/mapreader.h"
 
 #include <QMessageBox>
@@ -16,16 +17,6 @@
 #include <unistd.h>
 
 namespace {
-QByteArray Summary(const TReadMap &map)
-{
-    QByteArray out = map.Name + '|' + (map.ImageUsesMap ? "img:" + map.ImageSource : QByteArray("-")) + '|';
-    for (const TAreaValues &a : map.Areas)
-        out += (IsCircle(a.Shape) ? "C" : "R") + QByteArray::number(a.ImageBounds.x()) + ',' + QByteArray::number(a.ImageBounds.y())
-            + ',' + QByteArray::number(a.ImageBounds.width()) + ',' + QByteArray::number(a.ImageBounds.height()) + '['
-            + a.URL + '|' + a.Target + '|' + a.Title + "] ";
-    return out + "skipped " + QByteArray::number(map.Skipped);
-}
-
 QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
@@ -45,17 +36,13 @@ class TestMapFile : public QObject {
 private slots:
     void init();
     void cleanup();
-    void readPages_data();
-    void readPages();
-    void pagesWithoutMaps();
-    void readTextFileRefuses();
     void roundTrip_data();
     void roundTrip();
     void roundTripOfSpecialCharacters();
     void openPageThenOk_data();
     void openPageThenOk();
-    void saveFailureKeepsOldFile_data();
-    void saveFailureKeepsOldFile();
+    void saveToFiles_data();
+    void saveToFiles();
     void openAsksBeforeReplacing();
     void openLandsOnTheSamePixelsWhenScrolled();
     void openOverAShownPicture_data();
@@ -113,89 +100,6 @@ void TestMapFile::Open(Tfrmtavrel *form, const QString &path)
     ChooseFileThrough(form, "actOpen", path);
 }
 
-void TestMapFile::readPages_data()
-{
-    QTest::addColumn<QByteArray>("page");
-    QTest::addColumn<QByteArray>("summary");
-    QTest::newRow("as saved") << QByteArray("<IMG src=\"top.gif\" border=\"0\" width=\"200\" height=\"100\" usemap=\"#nav\">\n"
-                                            "<MAP NAME=\"nav\">\n"
-                                            "<AREA SHAPE=\"RECT\" COORDS=\"10,20,60,50\" HREF=\"a.html\" TARGET=\"_Top\">\n"
-                                            "<AREA SHAPE=\"CIRCLE\" COORDS=\"120,25,15\" HREF=\"\" TITLE=\"Home\">\n"
-                                            "</MAP>\n")
-                              << QByteArray("nav|img:top.gif|R10,20,50,30[a.html|_Top|] C105,10,30,30[||Home] skipped 0");
-    QTest::newRow("lower case, unquoted, extra attributes")
-        << QByteArray("<html><body><p>Hi</p><img class=x src=pics/a.gif usemap=#m alt='A map'>"
-                      "<map name=m id=q><area shape=rect coords=1,2,3,4 href=x.html alt=X nohref>"
-                      "<area shape=circle coords='5, 6, 7' href=\"y.html\" title='Why'></map></body></html>")
-        << QByteArray("m|img:pics/a.gif|R1,2,2,2[x.html||] C-2,-1,14,14[y.html||Why] skipped 0");
-    QTest::newRow("two maps: the one the image uses")
-        << QByteArray("<map name=first><area coords=0,0,1,1 href=f></map><map name=second><area coords=0,0,2,2 href=s></map>"
-                      "<img src=i.gif usemap=\"#second\">")
-        << QByteArray("second|img:i.gif|R0,0,2,2[s||] skipped 0");
-    QTest::newRow("two maps, no image: the first")
-        << QByteArray("<MAP NAME=a><AREA COORDS=\"0,0,1,1\" HREF=f></MAP><MAP NAME=b></MAP>")
-        << QByteArray("a|-|R0,0,1,1[f||] skipped 0");
-    QTest::newRow("image naming a missing map")
-        << QByteArray("<img src=i.gif usemap=#nope><map name=a></map>") << QByteArray("a|-|skipped 0");
-    QTest::newRow("poly, default and bad coordinates are counted")
-        << QByteArray("<map name=m><area shape=poly coords=1,2,3,4,5,6><area shape=default>"
-                      "<area shape=rect coords=1,2,3><area shape=rect coords=10%,2,3,4><area shape=circle coords=1,2,-3>"
-                      "<area shape=rect coords=9,9,19,19 href=ok></map>")
-        << QByteArray("m|-|R9,9,10,10[ok||] skipped 5");
-    QTest::newRow("no areas") << QByteArray("<map name=empty></map>") << QByteArray("empty|-|skipped 0");
-    QTest::newRow("entities decoded") << QByteArray("<map name=\"a&amp;b\"><area coords=0,0,1,1 href=\"q?x=1&amp;y=&quot;2&quot;\" title=\"&lt;T&gt;\"></map>")
-                                      << QByteArray("a&b|-|R0,0,1,1[q?x=1&y=\"2\"||<T>] skipped 0");
-    QTest::newRow("rect corners in either order") << QByteArray("<map name=m><area shape=RECTANGLE coords=\"30 40 10 20\"></map>")
-                                                   << QByteArray("m|-|R10,20,20,20[||] skipped 0");
-    QTest::newRow("areas nested in other elements, in document order")
-        << QByteArray("<map name=m><div><area shape=circ coords=10,10,5 href=1></div><area coords=0,0,5,5 href=2></map>")
-        << QByteArray("m|-|C5,5,10,10[1||] R0,0,5,5[2||] skipped 0");
-    QTest::newRow("UTF-8 text kept") << QByteArray("<map name=\"kart\xC3\xA9\"></map>") << QByteArray("kart\xC3\xA9|-|skipped 0");
-    QTest::newRow("a map named by id only")
-        << QByteArray("<img src=i.gif usemap=#nav><map id=nav><area coords=0,0,4,4 href=n></map>")
-        << QByteArray("nav|img:i.gif|R0,0,4,4[n||] skipped 0");
-    QTest::newRow("coordinates beyond any picture are skipped")
-        << QByteArray("<map name=m><area shape=circle coords=\"0,0,1073741824\"><area coords=\"-2147483648,0,10,10\">"
-                      "<area coords=\"0,0,16777216,5\"><area coords=\"99999999999999999999,0,1,1\">"
-                      "<area shape=circle coords=\"16777215,0,1\"><area coords=\"-5,1,16777215,6\"></map>")
-        << QByteArray("m|-|skipped 6");
-    QTest::newRow("coordinates at the limit are kept")
-        << QByteArray("<map name=m><area coords=\"0,-16777215,16777215,0\"><area shape=circle coords=\"-16777214,0,1\"></map>")
-        << QByteArray("m|-|R0,-16777215,16777215,16777215[||] C-16777215,-1,2,2[||] skipped 0");
-}
-
-void TestMapFile::readPages()
-{
-    QFETCH(QByteArray, page);
-    QFETCH(QByteArray, summary);
-    const std::optional<TReadMap> map = ReadMapMarkup(page);
-    QVERIFY(map);
-    QCOMPARE(Summary(*map), summary);
-}
-
-void TestMapFile::pagesWithoutMaps()
-{
-    for (const QByteArray &page : {QByteArray(), QByteArray("<html><body><img src=a.gif usemap=#m></body></html>"),
-                                   QByteArray("plain text"), QByteArray("\x00\x01\x02", 3),
-                                   QByteArray(MaxMapFileBytes + 1, ' ')})
-        QVERIFY(!ReadMapMarkup(page));
-}
-
-void TestMapFile::readTextFileRefuses()
-{
-    QString error;
-    const QString fifo = Dir.filePath(QStringLiteral("pipe.html"));
-    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QVERIFY(!ReadTextFile(fifo, MaxMapFileBytes, &error));
-    QVERIFY2(error.contains("not a regular file"), qPrintable(error));
-
-    const QString big = Dir.filePath(QStringLiteral("big.html"));
-    Write(big, QByteArray(1024 * 1024 + 1, 'x'));
-    QVERIFY(!ReadTextFile(big, 1024 * 1024, &error));
-    QVERIFY2(error.contains("larger than 1 MiB"), qPrintable(error));
-    QCOMPARE(ReadTextFile(big, 1024 * 1024 + 1, &error).value_or(QByteArray()).size(), 1024 * 1024 + 1);
-}
-
 void TestMapFile::roundTrip_data()
 {
     QTest::addColumn<int>("scroll");
@@ -242,21 +146,20 @@ void TestMapFile::roundTrip()
 
 void TestMapFile::roundTripOfSpecialCharacters()
 {
-    // The parser decodes entities: what a browser reads is what comes back.
-    Form->eName->setText("a&b");
-    DragOn(Form->Image1, {0, 0}, {0, 0}); // no picture: nothing drawn
-    Form->Image1->SetPicture(QImage(100, 100, QImage::Format_RGB32));
-    DragOn(Form->Image1, {10, 10}, {30, 30});
+    // Values are as written inside double quotes: the page's own text comes back, so OK and
+    // Save Map give what the page gave.
+    const QString file = Dir.filePath(QStringLiteral("quotes.html"));
+    Write(file, "<map name='a&amp;b'><area coords=0,0,10,10 href=\"q?x=1&amp;y=&quot;2&quot;\" title='say \"hi\"' "
+                "target=caf\xC3\xA9></map>");
+    Open(Form, file);
+    QCOMPARE(Form->eName->text(), QStringLiteral("a&amp;b"));
     SpinIdle();
-    QTest::keyClicks(Form->eURL, "q?x=1&amp;y=2");
-    const QString file = Dir.filePath(QStringLiteral("amp.html"));
-    Save(Form, file);
-    Tfrmtavrel *second = NewForm();
-    // The page's image has no location: that is said, and the map opens.
-    ChooseFileAndRead(second, "actOpen", file);
-    QCOMPARE(second->eName->text(), QStringLiteral("a&b"));
-    QCOMPARE(second->HotSpots().value(0)->URL, QByteArray("q?x=1&y=2"));
-    delete second;
+    ClickThroughWindow(Form->HotSpots().value(0), {2, 2});
+    SpinIdle();
+    QCOMPARE(Form->eTitle->text(), QStringLiteral("say &quot;hi&quot;"));
+    QCOMPARE(Form->BuildMapMarkup(), QByteArray("<MAP NAME=\"a&amp;b\">\n<AREA SHAPE=\"RECT\" COORDS=\"0,0,10,10\" "
+                                                "HREF=\"q?x=1&amp;y=&quot;2&quot;\" TARGET=\"caf\xC3\xA9\" "
+                                                "TITLE=\"say &quot;hi&quot;\">\n</MAP>\n"));
 }
 
 void TestMapFile::openPageThenOk_data()
@@ -306,44 +209,107 @@ void TestMapFile::openPageThenOk()
     }
 }
 
-void TestMapFile::saveFailureKeepsOldFile_data()
+void TestMapFile::saveToFiles_data()
 {
-    QTest::addColumn<QString>("failure");
-    QTest::newRow("read-only file") << "read-only";
-    QTest::newRow("disk full at the final flush") << "full";
-    QTest::newRow("missing folder") << "folder";
+    // Target files for Save Map: what is asked, what is told, and what the file holds after.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("question"); // key words; empty: none asked
+    QTest::addColumn<QString>("message");  // key words, '|' between; empty: none shown
+    QTest::addColumn<QString>("after");    // "markup", "old", "updated" or "none"
+    QTest::newRow("a new file") << "new" << "" << "" << "markup";
+    QTest::newRow("a map file") << "map file" << "already exists. Replace it?" << "" << "markup";
+    QTest::newRow("a web page holding the map") << "page" << "Update the map \"new\" in page.html?" << "" << "updated";
+    QTest::newRow("a web page without a map")
+        << "page without map" << "" << "is a web page without an image map|nothing was written" << "old";
+    QTest::newRow("a read-only file") << "read-only" << "Replace it?" << "could not be saved|read-only|kept as it was" << "old";
+    QTest::newRow("disk full at the final flush")
+        << "full" << "Replace it?" << "could not be saved|file too large|kept as it was" << "old";
+    QTest::newRow("a missing folder") << "missing folder" << "" << "could not be saved|Nothing was written" << "none";
+    QTest::newRow("a writable file in a read-only folder")
+        << "read-only folder" << "Replace it?" << "could not be saved|temporary file beside it|kept as it was" << "old";
+    QTest::newRow("a loop of symbolic links")
+        << "link loop" << "" << "could not be saved|too many levels of symbolic links|Nothing was written" << "none";
+    QTest::newRow("another user's file") << "other owner" << "Replace it?" << "" << "markup";
 }
 
-void TestMapFile::saveFailureKeepsOldFile()
+void TestMapFile::saveToFiles()
 {
-    QFETCH(QString, failure);
-    QString file = Dir.filePath(failure + ".html");
-    const QByteArray old = "<MAP NAME=\"old\">\n</MAP>\n";
-    Write(file, old);
-    if (failure == "read-only")
+    QFETCH(QString, target);
+    QFETCH(QString, question);
+    QFETCH(QString, message);
+    QFETCH(QString, after);
+    const bool root = geteuid() == 0;
+    if (target == "other owner" && !root)
+        QSKIP("only the superuser saves over another user's file");
+    QDir(Dir.path()).mkpath(target);
+    const QString folder = Dir.filePath(target);
+    QString file = folder + (target == "page" || target == "page without map" ? "/page.html" : "/map.html");
+    const QByteArray old = target == "page" ? QByteArray("<html><body><p>Hi</p>\n<map name=new><area coords=0,0,1,1></map>\n</body></html>")
+        : target == "page without map"      ? QByteArray("<html><body><p>Hi</p></body></html>")
+                                            : QByteArray("<MAP NAME=\"old\">\n</MAP>\n");
+    if (target != "new")
+        Write(file, old);
+    if (target == "read-only")
         QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser);
-    if (failure == "folder")
-        file = Dir.filePath("nowhere/x.html");
+    if (target == "missing folder")
+        file = folder + "/nowhere/map.html";
+    if (target == "link loop") {
+        QFile::remove(file);
+        QCOMPARE(symlink("map.html", QFile::encodeName(file).constData()), 0);
+    }
+    if (target == "other owner")
+        QCOMPARE(chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
     Form->eName->setText("new");
     Form->Image1->SetPicture(QImage(50, 50, QImage::Format_RGB32));
     Form->eImage->setText(QString(70000, QLatin1Char('p'))); // larger than the write buffer
+    TMapValues values = Form->MapValues();
+    values.IncludeImage = true; // a file of the map's own always names its picture
+    const QByteArray markup = WriteMapMarkup(values);
 
-    // A full disk, as a file size limit: writes past it fail.
+    // A full disk, as a file size limit: writes past it fail. A read-only folder, for the
+    // superuser, as a user who may not write there.
     rlimit before{};
     getrlimit(RLIMIT_FSIZE, &before);
-    const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &before); });
-    if (failure == "full") {
+    const auto restore = qScopeGuard([&] {
+        setrlimit(RLIMIT_FSIZE, &before);
+        if (root)
+            (void)seteuid(0);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    });
+    if (target == "full") {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit small = before;
         small.rlim_cur = 4096;
         QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
     }
-    const QString shown = ChooseFileAndRead(Form, "actSave", file);
-    QVERIFY2(shown.contains("could not be saved"), qPrintable(shown));
-    if (failure != "folder")
+    if (target == "read-only folder") {
+        QFile::setPermissions(file, QFileDevice::Permissions(0x6666)); // anyone may write the file itself
+        QVERIFY(chmod(QFile::encodeName(folder).constData(), 0555) == 0 && chmod(QFile::encodeName(Dir.path()).constData(), 0755) == 0);
+        if (root)
+            QVERIFY(seteuid(65534) == 0);
+    }
+    const TSaveReplies replies = SaveMapThrough(Form, file);
+    if (root)
+        QVERIFY(seteuid(0) == 0);
+    QVERIFY2(question.isEmpty() ? replies.Question.isEmpty() : replies.Question.contains(question), qPrintable(replies.Question));
+    QVERIFY2(message.isEmpty() == replies.Message.isEmpty(), qPrintable(replies.Message));
+    for (const QString &words : message.split('|', Qt::SkipEmptyParts))
+        QVERIFY2(replies.Message.contains(words), qPrintable(replies.Message));
+    if (after == "old")
         QCOMPARE(ReadAll(file), old);
-    QCOMPARE(QDir(Dir.path()).entryList({"*.html*"}, QDir::Files).filter(".html.").size(), 0); // no leftovers
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    else if (after == "markup")
+        QCOMPARE(ReadAll(file), markup);
+    else if (after == "updated")
+        QCOMPARE(ReadAll(file), QByteArray(old).replace("<map name=new><area coords=0,0,1,1></map>", "<MAP NAME=\"new\">\n</MAP>"));
+    else
+        QVERIFY(!QFileInfo(file).isFile());
+    if (target == "other owner") {
+        QFileInfo info(file);
+        QCOMPARE(info.ownerId(), 65534u);
+        QCOMPARE(info.groupId(), 65534u);
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(".html.").size(), 0); // no leftovers
 }
 
 void TestMapFile::openAsksBeforeReplacing()

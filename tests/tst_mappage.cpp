@@ -1,0 +1,392 @@
+// Maps in pages, on plain values: what Open Map reads out of a page, and what Save Map writes
+// into a file that is already there.
+#include "model/coords.h"
+#include "model/htmltags.h"
+#include "model/mapfile.h"
+#include "model/mapreader.h"
+#include "model/mapsave.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+Q_DECLARE_METATYPE(TSaveAction)
+Q_DECLARE_METATYPE(TMapProblem)
+
+namespace {
+QByteArray Summary(const TReadMap &map)
+{
+    QByteArray out = map.Name + '|' + (map.ImageUsesMap ? "img:" + map.ImageSource : QByteArray("-")) + '|';
+    for (const TAreaValues &a : map.Areas)
+        out += ShapeKeyword(a.Shape)[0] + QByteArray::number(a.ImageBounds.x()) + ',' + QByteArray::number(a.ImageBounds.y())
+            + ',' + QByteArray::number(a.ImageBounds.width()) + ',' + QByteArray::number(a.ImageBounds.height()) + '['
+            + a.URL + '|' + a.Target + '|' + a.Title + "] ";
+    return out + "skipped " + QByteArray::number(map.Skipped);
+}
+
+QByteArray Repeated(const char *text, int times)
+{
+    QByteArray out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// The map Save Map writes in these tests.
+TMapValues NewMap(bool includeImage)
+{
+    TMapValues map;
+    map.Name = "nav";
+    map.ImageLocation = "pics/nav.gif";
+    map.IncludeImage = includeImage;
+    map.PictureSize = QSize(300, 40);
+    map.Areas = {{stRectangle, QRect(10, 10, 40, 20), "a.html?x=1&amp;y=2", "_top", "Say &quot;hi&quot;"},
+                 {stCircle, QRect(100, 0, 40, 40), "", "", ""}};
+    return map;
+}
+} // namespace
+
+class TestMapPage : public QObject {
+    Q_OBJECT
+private slots:
+    void readPages_data();
+    void readPages();
+    void readProblems_data();
+    void readProblems();
+    void valuesComeBackAsWritten_data();
+    void valuesComeBackAsWritten();
+    void manyMapsAndImagesReadOnce();
+    void tags();
+    void saveIntoPages_data();
+    void saveIntoPages();
+    void saveIntoOtherFiles_data();
+    void saveIntoOtherFiles();
+    void readTextFileRefuses();
+};
+
+void TestMapPage::readPages_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("summary");
+    QTest::newRow("as saved") << QByteArray("<IMG src=\"top.gif\" border=\"0\" width=\"200\" height=\"100\" usemap=\"#nav\">\n"
+                                            "<MAP NAME=\"nav\">\n"
+                                            "<AREA SHAPE=\"RECT\" COORDS=\"10,20,60,50\" HREF=\"a.html\" TARGET=\"_Top\">\n"
+                                            "<AREA SHAPE=\"CIRCLE\" COORDS=\"120,25,15\" HREF=\"\" TITLE=\"Home\">\n"
+                                            "</MAP>\n")
+                              << QByteArray("nav|img:top.gif|R10,20,50,30[a.html|_Top|] C105,10,30,30[||Home] skipped 0");
+    QTest::newRow("lower case, unquoted, extra attributes")
+        << QByteArray("<html><body><p>Hi</p><img class=x src=pics/a.gif usemap=#m alt='A map'>"
+                      "<map name=m id=q><area shape=rect coords=1,2,3,4 href=x.html alt=X nohref>"
+                      "<area shape=circle coords='5, 6, 7' href=\"y.html\" title='Why'></map></body></html>")
+        << QByteArray("m|img:pics/a.gif|R1,2,2,2[x.html||] C-2,-1,14,14[y.html||Why] skipped 0");
+    QTest::newRow("two maps: the one the image uses")
+        << QByteArray("<map name=first><area coords=0,0,1,1 href=f></map><map name=second><area coords=0,0,2,2 href=s></map>"
+                      "<img src=i.gif usemap=\"#second\">")
+        << QByteArray("second|img:i.gif|R0,0,2,2[s||] skipped 0");
+    QTest::newRow("two maps, no image: the first")
+        << QByteArray("<MAP NAME=a><AREA COORDS=\"0,0,1,1\" HREF=f></MAP><MAP NAME=b></MAP>")
+        << QByteArray("a|-|R0,0,1,1[f||] skipped 0");
+    QTest::newRow("two maps of one name: the first")
+        << QByteArray("<map name=a><area coords=0,0,1,1 href=1></map><map name=a><area coords=0,0,2,2 href=2></map>"
+                      "<img src=i.gif usemap=#a>")
+        << QByteArray("a|img:i.gif|R0,0,1,1[1||] skipped 0");
+    QTest::newRow("image naming a missing map")
+        << QByteArray("<img src=i.gif usemap=#nope><map name=a></map>") << QByteArray("a|-|skipped 0");
+    QTest::newRow("poly, default and bad coordinates are counted")
+        << QByteArray("<map name=m><area shape=poly coords=1,2,3,4,5,6><area shape=default>"
+                      "<area shape=rect coords=1,2,3><area shape=rect coords=10%,2,3,4><area shape=circle coords=1,2,-3>"
+                      "<area shape=rect coords=9,9,19,19 href=ok></map>")
+        << QByteArray("m|-|R9,9,10,10[ok||] skipped 5");
+    QTest::newRow("no areas") << QByteArray("<map name=empty></map>") << QByteArray("empty|-|skipped 0");
+    QTest::newRow("rect corners in either order") << QByteArray("<map name=m><area shape=RECTANGLE coords=\"30 40 10 20\"></map>")
+                                                   << QByteArray("m|-|R10,20,20,20[||] skipped 0");
+    QTest::newRow("areas nested in other elements, in document order")
+        << QByteArray("<map name=m><div><area shape=circ coords=10,10,5 href=1></div><area coords=0,0,5,5 href=2></map>")
+        << QByteArray("m|-|C5,5,10,10[1||] R0,0,5,5[2||] skipped 0");
+    QTest::newRow("a map named by id only")
+        << QByteArray("<img src=i.gif usemap=#nav><map id=nav><area coords=0,0,4,4 href=n></map>")
+        << QByteArray("nav|img:i.gif|R0,0,4,4[n||] skipped 0");
+    QTest::newRow("coordinates beyond any picture are skipped")
+        << QByteArray("<map name=m><area shape=circle coords=\"0,0,1073741824\"><area coords=\"-2147483648,0,10,10\">"
+                      "<area coords=\"0,0,16777216,5\"><area coords=\"99999999999999999999,0,1,1\">"
+                      "<area shape=circle coords=\"16777215,0,1\"><area coords=\"-5,1,16777215,6\"></map>")
+        << QByteArray("m|-|skipped 6");
+    QTest::newRow("coordinates at the limit are kept")
+        << QByteArray("<map name=m><area coords=\"0,-16777215,16777215,0\"><area shape=circle coords=\"-16777214,0,1\"></map>")
+        << QByteArray("m|-|R0,-16777215,16777215,16777215[||] C-16777215,-1,2,2[||] skipped 0");
+    // The parser stops building its tree some 256 levels down unless told otherwise.
+    QTest::newRow("a map 300 unclosed elements deep")
+        << "<html><body>" + Repeated("<font>", 300) + "<map name=deep><area coords=1,1,2,2 href=d></map>"
+        << QByteArray("deep|-|R1,1,1,1[d||] skipped 0");
+    QTest::newRow("the used map after a deep block")
+        << "<map name=first></map>" + Repeated("<div>", 300) + Repeated("</div>", 300)
+               + "<img src=u.gif usemap=#used><map name=used><area coords=0,0,3,3 href=u></map>"
+        << QByteArray("used|img:u.gif|R0,0,3,3[u||] skipped 0");
+    QTest::newRow("a map 100000 elements deep") // no walk of the tree may recurse that deep
+        << Repeated("<div>", 100000) + "<map name=m><area coords=0,0,1,1 href=x></map>"
+        << QByteArray("m|-|R0,0,1,1[x||] skipped 0");
+    QTest::newRow("map tags in a comment and a script are no map")
+        << QByteArray("<!-- <map name=old><area coords=0,0,9,9></map> --><script>s = '<map name=js>';</script>"
+                      "<map name=real><area coords=0,0,1,1 href=r></map>")
+        << QByteArray("real|-|R0,0,1,1[r||] skipped 0");
+}
+
+void TestMapPage::readPages()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, summary);
+    const TReadMap map = ReadMapMarkup(page);
+    QCOMPARE(map.Problem, TMapProblem::None);
+    QCOMPARE(Summary(map), summary);
+    QVERIFY(map.MapRange);
+    QVERIFY(page.mid(map.MapRange->Begin).toLower().startsWith("<map"));
+}
+
+void TestMapPage::readProblems_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<TMapProblem>("problem");
+    QTest::addColumn<int>("areas");
+    QTest::newRow("empty") << QByteArray() << TMapProblem::NoMap << 0;
+    QTest::newRow("an image but no map") << QByteArray("<html><body><img src=a.gif usemap=#m></body></html>")
+                                         << TMapProblem::NoMap << 0;
+    QTest::newRow("plain text") << QByteArray("plain text") << TMapProblem::NoMap << 0;
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02", 3) << TMapProblem::NoMap << 0;
+    QTest::newRow("over the size cap") << QByteArray(MaxMapFileBytes + 1, ' ') << TMapProblem::NoMap << 0;
+    QTest::newRow("a map the parser does not reach") << QByteArray("<p>\0<map name=a></map>", 24) << TMapProblem::Unreadable << 0;
+    QTest::newRow("as many areas as can be opened")
+        << "<map name=m>" + Repeated("<area coords=0,0,1,1>", MaxMapAreas) + "</map>" << TMapProblem::None << MaxMapAreas;
+    QTest::newRow("one area more")
+        << "<map name=m>" + Repeated("<area coords=0,0,1,1>", MaxMapAreas + 1) + "</map>" << TMapProblem::TooManyAreas
+        << MaxMapAreas + 1;
+}
+
+void TestMapPage::readProblems()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(TMapProblem, problem);
+    QFETCH(int, areas);
+    const TReadMap map = ReadMapMarkup(page);
+    QCOMPARE(map.Problem, problem);
+    QCOMPARE(map.AreaCount, areas);
+    QCOMPARE(map.Areas.size(), problem == TMapProblem::None ? areas : 0);
+}
+
+void TestMapPage::valuesComeBackAsWritten_data()
+{
+    // A value as the page wrote it, and as it goes back inside double quotes: what a browser
+    // reads from both is the same.
+    QTest::addColumn<QByteArray>("attribute");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("&amp;") << QByteArray("title=\"a&amp;b\"") << QByteArray("a&amp;b");
+    QTest::newRow("&quot;") << QByteArray("title=\"say &quot;hi&quot;\"") << QByteArray("say &quot;hi&quot;");
+    QTest::newRow("&#34;") << QByteArray("title=\"&#34;\"") << QByteArray("&#34;");
+    QTest::newRow("a bare &") << QByteArray("title=\"a&b\"") << QByteArray("a&b");
+    QTest::newRow("single-quoted, with a double quote") << QByteArray("title='say \"hi\"'")
+                                                        << QByteArray("say &quot;hi&quot;");
+    QTest::newRow("unquoted") << QByteArray("title=plain") << QByteArray("plain");
+    QTest::newRow("unquoted, with a double quote") << QByteArray("title=a\"b") << QByteArray("a&quot;b");
+    QTest::newRow("non-ASCII, UTF-8") << QByteArray("title=\"caf\xC3\xA9 &eacute;\"") << QByteArray("caf\xC3\xA9 &eacute;");
+    QTest::newRow("not UTF-8: as the parser reads it") << QByteArray("title=\"caf\xE9\"") << QByteArray("caf\xC3\xA9");
+    QTest::newRow("none") << QByteArray("") << QByteArray("");
+}
+
+void TestMapPage::valuesComeBackAsWritten()
+{
+    QFETCH(QByteArray, attribute);
+    QFETCH(QByteArray, value);
+    // The same value as map name, image location, link, target and title.
+    const auto as = [&attribute](const char *name, const char *prefix = "") {
+        QByteArray text = QByteArray(attribute).replace("title=", QByteArray(name) + '=');
+        const qsizetype value = text.indexOf('=') + 1;
+        return value > 0 ? text.insert(value + (text[value] == '"' || text[value] == '\'' ? 1 : 0), prefix) : text;
+    };
+    const QByteArray page = "<img " + as("usemap", "#") + ' ' + as("src") + "><map " + as("name")
+        + "><area coords=0,0,1,1 " + as("href") + ' ' + as("target") + ' ' + attribute + "></map>";
+    const TReadMap map = ReadMapMarkup(page);
+    QCOMPARE(map.Areas.size(), 1);
+    QCOMPARE(map.Areas[0].Title, value);
+    QCOMPARE(map.Areas[0].URL, value);
+    QCOMPARE(map.Areas[0].Target, value);
+    QCOMPARE(map.Name, value);
+    if (!value.isEmpty()) {
+        QVERIFY(map.ImageUsesMap);
+        QCOMPARE(map.ImageSource, value);
+    }
+    // Written back and read again, nothing changes.
+    TMapValues written;
+    written.Name = map.Name;
+    written.Areas = map.Areas;
+    const TReadMap again = ReadMapMarkup(WriteMapMarkup(written));
+    QCOMPARE(again.Name, map.Name);
+    QCOMPARE(again.Areas[0].Title, value);
+}
+
+void TestMapPage::manyMapsAndImagesReadOnce()
+{
+    // Images are matched with maps by name through a table, once: this page took minutes when
+    // every image was compared with every map. CTest's timeout catches a return of that.
+    QByteArray page;
+    for (int i = 0; i < 40000; ++i)
+        page += "<img src=a.gif usemap=#nothing" + QByteArray::number(i) + "><map name=m" + QByteArray::number(i) + "></map>";
+    page += "<img src=last.gif usemap=#m39999>";
+    const TReadMap map = ReadMapMarkup(page);
+    QCOMPARE(map.Name, QByteArray("m39999"));
+    QCOMPARE(map.ImageSource, QByteArray("last.gif"));
+}
+
+void TestMapPage::tags()
+{
+    const QByteArray page = "<!DOCTYPE html><MAP name=\"a>b\" ID=x title='c' alt=d nohref>"
+                            "<style>p{}<map name=no></style><AREA coords=1/></map><!--><img><img src=/x/ >";
+    const THtmlScan scan = ScanHtml(page, {"map", "area", "img"});
+    QStringList found;
+    for (const THtmlTag &tag : scan.Tags)
+        found << QString::fromLatin1((tag.IsEnd ? "/" : "") + tag.Name + '@' + QByteArray::number(tag.Begin) + '-'
+                                     + QByteArray::number(tag.End));
+    QCOMPARE(found, QStringList({"map@15-59", "area@90-106", "/map@106-112", "img@117-122", "img@122-136"}));
+    QVERIFY(scan.OtherTags);
+    QVERIFY(!scan.Text);
+    QStringList attributes;
+    for (const THtmlAttribute &a : TagAttributes(QByteArrayView(page).sliced(15, 59 - 15)))
+        attributes << QString::fromLatin1(a.Name + '=' + a.Value + '(' + (a.Quote ? a.Quote : '-') + ')');
+    QCOMPARE(attributes, QStringList({"name=a>b(\")", "id=x(-)", "title=c(')", "alt=d(-)", "nohref=(-)"}));
+    QVERIFY(ScanHtml("text <3 and more", {}).Text);
+    QVERIFY(!ScanHtml(" \r\n\t", {}).Text);
+}
+
+void TestMapPage::saveIntoPages_data()
+{
+    // A page holding a map, and in it the text of that map and of the image that uses it: the
+    // new map takes the place of the one, the new image of the other, and nothing else changes.
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("oldMap");
+    QTest::addColumn<QByteArray>("oldImage");
+    QTest::addColumn<bool>("includeImage");
+    QTest::addColumn<QByteArray>("pageMap"); // the name of the map replaced
+    const QByteArray map = "<map name=\"nav\">\n<area shape=\"rect\" coords=\"0,0,10,10\" href=\"a.html\" alt=\"A\">\n</map>";
+    const QByteArray img = "<img src=\"nav.gif\" usemap=\"#nav\" alt=\"Navigation\">";
+    const QByteArray page = "<!DOCTYPE html>\n<html><head><title>Shop</title></head><body>\n<p>Welcome</p>\n" + img + "\n"
+        + map + "\n<p>End</p></body></html>\n";
+    QTest::newRow("a page, lower case") << page << map << img << true << QByteArray("nav");
+    QTest::newRow("the image left as it is") << page << map << QByteArray() << false << QByteArray("nav");
+    QTest::newRow("upper case, CRLF line ends")
+        << QByteArray(page).toUpper().replace("\n", "\r\n") << QByteArray(map).toUpper().replace("\n", "\r\n")
+        << img.toUpper() << true << QByteArray("NAV");
+    const QByteArray top = "<MAP NAME=top><AREA COORDS=\"1,1,2,2\" HREF=top.html></MAP>";
+    const QByteArray footer = "<map name=footer><area coords=3,3,4,4 href=f.html></map>";
+    QTest::newRow("other maps kept") << "<body>" + top + "\n" + img + map + "\n" + footer + "<img src=f.gif usemap=#footer></body>"
+                                     << map << img << true << QByteArray("nav");
+    QTest::newRow("the map of that name, though the image uses another")
+        << "<body>" + top + "<img src=t.gif usemap=#top>" + map + "</body>" << map << QByteArray() << false << QByteArray("nav");
+    const QByteArray quoted = "<map name='nav'><area shape='circle' coords='5,5,5' href='x.html' title='a \"b\"'></map>";
+    QTest::newRow("a map in a table, single quotes")
+        << "<table><tr><td><img src='nav.gif' usemap='#nav'>" + quoted + "</td></tr></table>" << quoted
+        << QByteArray("<img src='nav.gif' usemap='#nav'>") << true << QByteArray("nav");
+    QTest::newRow("comments, and a map in one")
+        << "<!-- old: <map name=\"nav\"></map> -->\n<p>x</p>" + map + "<!-- end -->" << map << QByteArray() << false
+        << QByteArray("nav");
+    const QByteArray open = "<map name=nav><area coords=1,1,2,2 href=a>";
+    QTest::newRow("a map a table cell closes") << "<table><tr><td>" + open + "</td><td>text</td></tr></table>" << open
+                                               << QByteArray() << false << QByteArray("nav");
+    QTest::newRow("no image uses the map: the new one goes before it")
+        << "<p>x</p>" + map + "<p>y</p>" << map << QByteArray() << true << QByteArray("nav");
+    QTest::newRow("another name: the map Open Map reads")
+        << QByteArray("<p>x</p><img src=o.gif usemap=#old><map name=old><area coords=0,0,1,1></map>")
+        << QByteArray("<map name=old><area coords=0,0,1,1></map>") << QByteArray("<img src=o.gif usemap=#old>") << true
+        << QByteArray("old");
+}
+
+void TestMapPage::saveIntoPages()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, oldMap);
+    QFETCH(QByteArray, oldImage);
+    QFETCH(bool, includeImage);
+    QFETCH(QByteArray, pageMap);
+    const TMapValues map = NewMap(includeImage);
+    const TSavePlan plan = PlanMapSave(page, map);
+    QCOMPARE(plan.Action, TSaveAction::UpdateInPage);
+    QCOMPARE(plan.PageMap, pageMap);
+
+    const bool crlf = page.contains("\r\n");
+    const auto inPage = [crlf](QByteArray markup) {
+        markup.chop(1);
+        return crlf ? markup.replace("\n", "\r\n") : markup;
+    };
+    QVERIFY(page.count(oldMap) == 1);
+    QByteArray expected = QByteArray(page).replace(oldMap, inPage(WriteMapElement(map)));
+    if (includeImage && oldImage.isEmpty()) // placed just before the map
+        expected.replace(inPage(WriteMapElement(map)), WriteImageElement(map).chopped(1) + (crlf ? "\r\n" : "\n")
+                                                            + inPage(WriteMapElement(map)));
+    else if (includeImage)
+        expected.replace(oldImage, inPage(WriteImageElement(map)));
+    QCOMPARE(plan.Text, expected);
+
+    // Open Map reads back what was saved.
+    const TReadMap back = ReadMapMarkup(plan.Text, map.Name);
+    QCOMPARE(back.Name, map.Name);
+    QCOMPARE(back.Areas.size(), map.Areas.size());
+    for (int i = 0; i < back.Areas.size(); ++i) {
+        QCOMPARE(back.Areas[i].ImageBounds, map.Areas[i].ImageBounds);
+        QCOMPARE(back.Areas[i].URL, map.Areas[i].URL);
+        QCOMPARE(back.Areas[i].Title, map.Areas[i].Title);
+    }
+    if (includeImage)
+        QCOMPARE(back.ImageSource, map.ImageLocation);
+}
+
+void TestMapPage::saveIntoOtherFiles_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<TSaveAction>("action");
+    QTest::newRow("no file yet") << false << QByteArray() << TSaveAction::Create;
+    QTest::newRow("a map file as Save Map writes it") << true << WriteMapMarkup(NewMap(true)) << TSaveAction::ReplaceWhole;
+    QTest::newRow("a map file without its image") << true << WriteMapMarkup(NewMap(false)) << TSaveAction::ReplaceWhole;
+    QTest::newRow("an empty file") << true << QByteArray() << TSaveAction::ReplaceWhole;
+    QTest::newRow("plain text") << true << QByteArray("notes: 1 < 2\n") << TSaveAction::ReplaceWhole;
+    QTest::newRow("a web page without a map") << true << QByteArray("<html><body><p>My page</p></body></html>")
+                                               << TSaveAction::Refuse;
+    QTest::newRow("a page whose map is only in a script")
+        << true << QByteArray("<script>document.write('<map name=nav></map>')</script>") << TSaveAction::Refuse;
+    QTest::newRow("a page whose map the parser does not reach")
+        << true << QByteArray("<p>\0<map name=a></map>", 24) << TSaveAction::Refuse;
+}
+
+void TestMapPage::saveIntoOtherFiles()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, content);
+    QFETCH(TSaveAction, action);
+    const TSavePlan plan = PlanMapSave(exists ? std::optional<QByteArray>(content) : std::nullopt, NewMap(false));
+    QCOMPARE(plan.Action, action);
+    if (action != TSaveAction::Refuse) // a file of its own always names its picture
+        QCOMPARE(plan.Text, WriteMapMarkup(NewMap(true)));
+}
+
+void TestMapPage::readTextFileRefuses()
+{
+    QTemporaryDir dir;
+    QString error;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.html"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(!ReadTextFile(fifo, MaxMapFileBytes, &error)); // and does not wait for a writer
+    QVERIFY2(error.contains("not a regular file"), qPrintable(error));
+    QVERIFY(!ReadTextFile(dir.path(), MaxMapFileBytes, &error));
+    QVERIFY(!ReadTextFile(dir.filePath("absent.html"), MaxMapFileBytes, &error));
+    QVERIFY2(error.contains("no such file"), qPrintable(error));
+
+    const QString big = dir.filePath(QStringLiteral("big.html"));
+    QFile file(big);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1024 * 1024 + 1, 'x'));
+    file.close();
+    QVERIFY(!ReadTextFile(big, 1024 * 1024, &error));
+    QVERIFY2(error.contains("larger than 1 MiB"), qPrintable(error));
+    QCOMPARE(ReadTextFile(big, 1024 * 1024 + 1, &error).value_or(QByteArray()).size(), 1024 * 1024 + 1);
+}
+
+QTEST_GUILESS_MAIN(TestMapPage)
+#include "tst_mappage.moc"
