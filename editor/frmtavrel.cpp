@@ -10,6 +10,7 @@
 #include "platform/tactionlist.h"
 #include "platform/tapplicationevents.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -95,10 +96,26 @@ void Tfrmtavrel::reject()
 
 void Tfrmtavrel::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape)
-        event->accept();
-    else
+    // Keys the control with the focus left alone; a text field keeps Delete and letters.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool inTextField = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
+    if (event->key() == Qt::Key_Escape) {
+        event->accept(); // never closes: a stray key must not throw the map away
+    } else if (event->key() == Qt::Key_Delete && modifiers == Qt::NoModifier && !inTextField) {
+        actHotSpotDeleteUpdate();
+        actHotSpotDelete->trigger();
+    } else if (event->key() == Qt::Key_F1 && modifiers == Qt::NoModifier) {
+        actHelp->trigger();
+    } else if (QApplication::focusWidget() == Handle1 && SelectedHotSpot() && !event->text().isEmpty()
+               && event->text().front().isPrint() && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        // Typing with a hotspot's handle in focus writes its link, as the help says.
+        actHotSpotDeleteUpdate(); // the detail panel shows this hotspot
+        eURL->setFocus(Qt::OtherFocusReason);
+        eURL->end(false);
+        QCoreApplication::sendEvent(eURL, event);
+    } else {
         QDialog::keyPressEvent(event);
+    }
 }
 
 void Tfrmtavrel::actOpenImageExecute()
@@ -113,10 +130,13 @@ void Tfrmtavrel::actOpenImageExecute()
         Image1->SetPicture(std::move(*picture));
         FPictureLocation = eImage->text();
     } else { // the field keeps the path and the picture stays; say why, until the next hint
-        StatusBar1->setPanelText(0, tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why));
-        FHintHeld = true;
-        FHeldOverHint = startHint; // the pointer comes back to the button after the file dialog
+        HoldHint(tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why), startHint);
     }
+}
+
+void Tfrmtavrel::Image1Change(QObject *)
+{
+    ScrollBox1->ShowPlaceholder(Image1->Picture().isNull());
 }
 
 void Tfrmtavrel::eImageEdited()
@@ -128,6 +148,13 @@ void Tfrmtavrel::actHelpExecute()
 {
     const QString file = QCoreApplication::applicationDirPath() + QDir::separator() + QStringLiteral("tavrel.chm");
     HtmlHelpA(nullptr, file, HH_DISPLAY_TOPIC, 0);
+}
+
+void Tfrmtavrel::HoldHint(const QString &message, const QString &startHint)
+{
+    StatusBar1->setPanelText(0, message);
+    FHintHeld = true;
+    FHeldOverHint = startHint;
 }
 
 void Tfrmtavrel::ApplicationEvents1Hint()

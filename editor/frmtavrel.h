@@ -47,6 +47,7 @@ public slots:
     void actSaveExecute();
     void ApplicationEvents1Hint();
 
+    void Image1Change(QObject *Sender);
     void Image1MouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
     void Image1MouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
     void Image1MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
@@ -87,7 +88,10 @@ private:
     // The location that goes with the picture shown: where it was loaded from, or what the user
     // typed since. A picture that fails to load leaves its path in eImage, not here.
     QString FPictureLocation;
-    bool FHintHeld = false; // the hint panel holds a message until a new hint comes
+    // Says `message` in the hint panel until a new hint comes: not the pointer leaving a control,
+    // nor `startHint` coming back (the hint of what the user did to bring the message about).
+    void HoldHint(const QString &message, const QString &startHint);
+    bool FHintHeld = false;
     QString FHeldOverHint;
     bool FDrawing = false;
     QPoint FStartPoint, FEndPoint;

@@ -6,6 +6,7 @@
 #include "model/hotspot.h"
 #include "model/mapmarkup.h"
 #include "model/shape.h"
+#include "platform/tapplicationevents.h"
 
 void Tfrmtavrel::DrawRubberBand(QPoint p1, QPoint p2, TPenMode mode)
 {
@@ -45,6 +46,8 @@ void Tfrmtavrel::Image1MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers
                                            QRect(FStartPoint, QSize(Pos.x() - FStartPoint.x(), Pos.y() - FStartPoint.y())));
             Handle1->Attach(spot);
             Handle1->SetColors(spot->PenColor(), spot->PenColor());
+        } else if (Pos != FStartPoint) { // a drag, not a click: say why it drew nothing
+            HoldHint(tr("Drag right and down, more than 5 pixels, to draw a hotspot"), ApplicationEvents1->Hint());
         }
     }
     FDrawing = false;

@@ -96,14 +96,17 @@ void TImage::SetPicture(QImage picture)
     FPicture = std::move(picture);
     resize(FPicture.size());
     update();
+    emit OnChange(this);
 }
 
 void TImage::InsertComponent(QObject *component)
 {
+    if (FGaps > FComponents.size() / 2) {
+        FComponents.removeIf([](const QPointer<QObject> &c) { return c.isNull(); });
+        FGaps = 0;
+    }
     FComponents.append(component);
-    connect(component, &QObject::destroyed, this, [this](QObject *gone) {
-        FComponents.removeIf([gone](const QPointer<QObject> &c) { return c.isNull() || c == gone; });
-    });
+    connect(component, &QObject::destroyed, this, [this] { ++FGaps; });
 }
 
 QList<QObject *> TImage::Components() const

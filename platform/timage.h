@@ -48,6 +48,9 @@ public:
     QList<QObject *> Components() const;
 
 signals:
+    // The picture was replaced.
+    void OnChange(QObject *Sender);
+
     void OnMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
     void OnMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
     void OnMouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
@@ -62,5 +65,8 @@ private:
     friend class TCanvas;
     QImage FPicture;
     TCanvas FCanvas{*this};
+    // Destroyed ones leave gaps, closed up now and then: removing each at once would make
+    // deleting many components cost the square of their number.
     QList<QPointer<QObject>> FComponents;
+    qsizetype FGaps = 0;
 };

@@ -2,6 +2,9 @@
 
 #include <QChildEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <utility>
@@ -14,6 +17,20 @@ TScrollBox::TScrollBox(QWidget *parent) : QAbstractScrollArea(parent)
     for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
         bar->setTracking(true);
         bar->setSingleStep(8);
+    }
+}
+
+void TScrollBox::SetPlaceholderText(const QString &text)
+{
+    FPlaceholderText = text;
+    viewport()->update();
+}
+
+void TScrollBox::ShowPlaceholder(bool show)
+{
+    if (show != FPlaceholderShown) {
+        FPlaceholderShown = show;
+        viewport()->update();
     }
 }
 
@@ -40,16 +57,24 @@ QPoint TScrollBox::ScrollOffset() const
 
 void TScrollBox::scrollContentsBy(int dx, int dy)
 {
-    // Every control moves by the same amount, so the range stays as it is.
-    const bool wasUpdating = std::exchange(FUpdatingRange, true);
+    const bool wasScrolling = std::exchange(FScrolling, true);
     viewport()->scroll(dx, dy);
-    FUpdatingRange = wasUpdating;
+    FScrolling = wasScrolling;
+}
+
+void TScrollBox::paintEvent(QPaintEvent *)
+{
+    if (!FPlaceholderShown || FPlaceholderText.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, FPlaceholderText);
 }
 
 bool TScrollBox::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Resize)
-        UpdateRange();
+        ApplyRange();
     else if (event->type() == QEvent::MouseMove) {
         const auto *move = static_cast<QMouseEvent *>(event);
         emit OnMouseMove(this, move->modifiers(), move->position().toPoint());
@@ -59,23 +84,38 @@ bool TScrollBox::viewportEvent(QEvent *event)
 
 bool TScrollBox::eventFilter(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::ChildAdded:
-        if (watched == viewport()) {
+    if (watched == viewport()) {
+        if (event->type() == QEvent::ChildAdded) {
             if (auto *widget = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
                 widget->installEventFilter(this);
+        } else if (event->type() == QEvent::ChildRemoved) {
+            Uncover(QRect()); // what it covered is not known any more
+        }
+        return QAbstractScrollArea::eventFilter(watched, event);
+    }
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || FScrolling)
+        return QAbstractScrollArea::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Move:
+        if (widget->isVisible()) {
+            const auto *move = static_cast<QMoveEvent *>(event);
+            Uncover(QRect(move->oldPos(), widget->size()));
+            Cover(widget->geometry());
         }
         break;
-    case QEvent::ChildRemoved:
-        if (watched == viewport())
-            UpdateRange();
-        break;
-    case QEvent::Move:
     case QEvent::Resize:
+        if (widget->isVisible()) {
+            const auto *resize = static_cast<QResizeEvent *>(event);
+            Uncover(QRect(widget->pos(), resize->oldSize()));
+            Cover(widget->geometry());
+        }
+        break;
     case QEvent::Show:
+        Cover(widget->geometry());
+        break;
     case QEvent::Hide:
-        if (watched != viewport())
-            UpdateRange();
+        Uncover(widget->geometry());
         break;
     default:
         break;
@@ -83,25 +123,46 @@ bool TScrollBox::eventFilter(QObject *watched, QEvent *event)
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
-void TScrollBox::UpdateRange()
+void TScrollBox::Cover(const QRect &geometry)
 {
-    if (FUpdatingRange)
+    const QRect r = geometry.translated(ScrollOffset());
+    const QSize reach(std::max(FExtent.width(), r.x() + r.width()), std::max(FExtent.height(), r.y() + r.height()));
+    if (reach != FExtent) {
+        FExtent = reach;
+        ApplyRange();
+    }
+}
+
+void TScrollBox::Uncover(const QRect &geometry)
+{
+    const QRect r = geometry.translated(ScrollOffset());
+    const bool reachedEdge = geometry.isNull() || r.x() + r.width() >= FExtent.width() || r.y() + r.height() >= FExtent.height();
+    if (!reachedEdge || std::exchange(FRescanPending, true))
         return;
-    FUpdatingRange = true;
+    QMetaObject::invokeMethod(this, &TScrollBox::Rescan, Qt::QueuedConnection);
+}
+
+void TScrollBox::Rescan()
+{
+    FRescanPending = false;
     const QPoint offset = ScrollOffset();
-    int right = 0, bottom = 0;
+    QSize reach;
     for (QObject *child : viewport()->children()) {
         auto *widget = qobject_cast<QWidget *>(child);
         if (!widget || widget->isHidden())
             continue;
         const QRect r = widget->geometry().translated(offset);
-        right = std::max(right, r.x() + r.width());
-        bottom = std::max(bottom, r.y() + r.height());
+        reach = reach.expandedTo(QSize(r.x() + r.width(), r.y() + r.height()));
     }
+    FExtent = reach;
+    ApplyRange();
+}
+
+void TScrollBox::ApplyRange()
+{
     const QSize page = viewport()->size();
-    horizontalScrollBar()->setRange(0, std::max(0, right - page.width()));
+    horizontalScrollBar()->setRange(0, std::max(0, FExtent.width() - page.width()));
     horizontalScrollBar()->setPageStep(page.width());
-    verticalScrollBar()->setRange(0, std::max(0, bottom - page.height()));
+    verticalScrollBar()->setRange(0, std::max(0, FExtent.height() - page.height()));
     verticalScrollBar()->setPageStep(page.height());
-    FUpdatingRange = false;
 }

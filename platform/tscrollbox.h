@@ -8,8 +8,14 @@
 
 class TScrollBox : public QAbstractScrollArea {
     Q_OBJECT
+    // Said in the middle of the client area while it is shown, to tell the user how to start.
+    Q_PROPERTY(QString PlaceholderText READ PlaceholderText WRITE SetPlaceholderText)
 public:
     explicit TScrollBox(QWidget *parent = nullptr);
+
+    QString PlaceholderText() const { return FPlaceholderText; }
+    void SetPlaceholderText(const QString &text);
+    void ShowPlaceholder(bool show);
 
 signals:
     // The pointer moved over the box's own empty area.
@@ -18,12 +24,24 @@ signals:
 protected:
     void childEvent(QChildEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The client area's origin as scrolled, in the controls' unscrolled coordinates.
     QPoint ScrollOffset() const;
-    void UpdateRange();
-    bool FUpdatingRange = false;
+    // A control took this place: the range grows at once to cover it.
+    void Cover(const QRect &geometry);
+    // A control left this place: when it reached the range's edge, the range is worked out
+    // afresh once the events of the moment are through, however many controls left.
+    void Uncover(const QRect &geometry);
+    void Rescan();
+    void ApplyRange();
+
+    QSize FExtent;           // how far the controls reach, unscrolled
+    bool FRescanPending = false;
+    bool FScrolling = false; // controls move together: the extent stays
+    QString FPlaceholderText;
+    bool FPlaceholderShown = true;
 };

@@ -43,6 +43,10 @@ private slots:
     void selectByClickAndReplace();
     void topmostWins();
     void deleteHotSpot();
+    void deleteKey_data();
+    void deleteKey();
+    void typingAfterDrawingWritesTheLink();
+    void dragThatDrawsNothingSaysWhy();
     void handleBoundsOnAttach();
     void arrowKeysAndResizeToZero();
     void handleDragMoves();
@@ -132,11 +136,12 @@ void TestDrawing::scrollRangeCoversHotSpots()
     QCOMPARE(bar->maximum(), 700 + TStretchHandle::After - page); // the handle reaches past the hotspot
     QTest::keyClick(Form->Handle1, Qt::Key_Right);
     QCOMPARE(bar->maximum(), 701 + TStretchHandle::After - page);
+    // The range grows at once, and shrinks once the events of the moment are through.
     QTest::mouseClick(Form->Image1, Qt::LeftButton, {}, {10, 10});
-    QCOMPARE(bar->maximum(), 701 - page);
+    QTRY_COMPARE(bar->maximum(), 701 - page);
     ClickThroughWindow(Form->HotSpots()[0], {5, 5});
     QTest::keyClick(Form->Handle1, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(bar->maximum(), 0);
+    QTRY_COMPARE(bar->maximum(), 0);
 }
 
 void TestDrawing::newHotSpotTakesThePickers()
@@ -208,6 +213,65 @@ void TestDrawing::deleteHotSpot()
     QTest::mouseClick(ToolButtonFor(Form, "actHotSpotDelete"), Qt::LeftButton);
     QVERIFY(Form->HotSpots().isEmpty());
     QCOMPARE(Form->BuildMapMarkup(), QByteArray("<MAP NAME=\"m\">\n</MAP>\n"));
+}
+
+void TestDrawing::deleteKey_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("deletes");
+    QTest::newRow("the handle") << "Handle1" << true;
+    QTest::newRow("the shape list") << "cbShape" << true;
+    QTest::newRow("the colour list") << "cbColour" << true;
+    QTest::newRow("the include-image box") << "cbIncludeImage" << true;
+    QTest::newRow("a text field") << "eName" << false;
+    QTest::newRow("the link field") << "eURL" << false;
+    QTest::newRow("the target field") << "eTarget" << false;
+}
+
+void TestDrawing::deleteKey()
+{
+    // Delete, like Ctrl+Del, unless a text field has the focus: there it deletes text.
+    QFETCH(QString, focus);
+    QFETCH(bool, deletes);
+    Form->eName->setText("mm");
+    DragOn(Form->Image1, {20, 30}, {80, 70});
+    SpinIdle();
+    QWidget *target = Form->findChild<QWidget *>(focus);
+    if (auto *combo = qobject_cast<QComboBox *>(target); combo && combo->isEditable())
+        target = combo->lineEdit();
+    target->setFocus();
+    if (auto *edit = qobject_cast<QLineEdit *>(target))
+        edit->home(false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QCOMPARE(Form->HotSpots().size(), deletes ? 0 : 1);
+    if (focus == "eName")
+        QCOMPARE(Form->eName->text(), QStringLiteral("m"));
+}
+
+void TestDrawing::typingAfterDrawingWritesTheLink()
+{
+    DragOn(Form->Image1, {20, 30}, {80, 70});
+    QTest::keyClick(Form->Handle1, Qt::Key_Right); // arrow keys still move the hotspot
+    for (const char c : QByteArray("a.html")) // each key to whatever has the focus, as a keyboard does
+        QTest::keyClick(QApplication::focusWidget(), c);
+    THotSpot *spot = Form->HotSpots()[0];
+    QCOMPARE(spot->URL, QByteArray("a.html"));
+    QCOMPARE(QApplication::focusWidget(), Form->eURL);
+    QCOMPARE(Form->eURL->text(), QStringLiteral("a.html"));
+    QVERIFY(Form->BuildMapMarkup().contains("COORDS=\"21,30,81,70\" HREF=\"a.html\""));
+}
+
+void TestDrawing::dragThatDrawsNothingSaysWhy()
+{
+    const auto panel0 = [this] { return Form->StatusBar1->panelText(0); };
+    QTest::mouseClick(Form->Image1, Qt::LeftButton, {}, {50, 50}); // a click only deselects
+    QCOMPARE(panel0(), QString());
+    for (const QPoint to : {QPoint(20, 80), QPoint(53, 53)}) { // leftward; too small
+        Form->StatusBar1->setPanelText(0, QString());
+        DragOn(Form->Image1, {50, 50}, to);
+        QCOMPARE(panel0(), QStringLiteral("Drag right and down, more than 5 pixels, to draw a hotspot"));
+    }
+    QCOMPARE(Form->HotSpots().size(), 0);
 }
 
 void TestDrawing::handleBoundsOnAttach()

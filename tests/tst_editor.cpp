@@ -5,6 +5,7 @@
 #include "editortest.h"
 
 #include <QImage>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStatusTipEvent>
 #include <QToolTip>
@@ -33,6 +34,10 @@ private slots:
     void helpReportsMissingFile();
     void hintsGoToPanelZero();
     void pictureDoesNotMoveHotSpots();
+    void noPopupOutlivesAFileDialog_data();
+    void noPopupOutlivesAFileDialog();
+    void emptyPictureAreaSaysHowToStart();
+    void f1OpensHelp();
 
 private:
     Tfrmtavrel *Form = nullptr;
@@ -320,6 +325,83 @@ void TestEditor::pictureDoesNotMoveHotSpots()
     QCOMPARE(Form->Image1->size(), QSize(50, 50));
     Form->eName->setText("m");
     QVERIFY(Form->BuildMapMarkup().contains("COORDS=\"250,150,290,190\""));
+}
+
+void TestEditor::noPopupOutlivesAFileDialog_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Open Image") << "actOpenImage" << "picture.bmp";
+    QTest::newRow("Open Map") << "actOpen" << "pagemap.html";
+    QTest::newRow("Save Map") << "actSave" << "saved.html";
+}
+
+void TestEditor::noPopupOutlivesAFileDialog()
+{
+    // A name typed into the file dialog and confirmed with Enter, its completion list open:
+    // nothing of the dialog stays to swallow the click that follows.
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    Form->resize(700, 500);
+    Form->eName->setText("m");
+    Picture("picture.bmp", {300, 200}, Qt::white, "BMP");
+    Picture("pagemap.bmp", {300, 200}, Qt::white, "BMP");
+    QFile page(Dir.filePath("pagemap.html"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<img src=pagemap.bmp usemap=#m><map name=m></map>");
+    page.close();
+    bool popupSeen = false;
+    TestSupport::ModalDriver<QFileDialog> files(QString(), [&](QFileDialog *dialog) {
+        dialog->setDirectory(Dir.path());
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        QVERIFY(name);
+        name->setFocus();
+        QTest::keyClicks(name, file.left(4)); // "pict", "page", "save": the list offers what is there
+        popupSeen = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000);
+        QTest::keyClicks(QApplication::focusWidget(), file.mid(4));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    ClickToolButton(Form, action.toLatin1().constData());
+    QVERIFY(files.ran());
+    if (action == "actOpenImage" || action == "actOpen")
+        QVERIFY2(popupSeen, "the completion list never opened: the test shows nothing");
+    QVERIFY(!QApplication::activePopupWidget());
+    if (action == "actSave")
+        QVERIFY(QFileInfo(Dir.filePath(file)).isFile());
+    else
+        QCOMPARE(Form->Image1->size(), QSize(300, 200));
+    // The first drag on the picture draws.
+    Form->activateWindow();
+    Form->Image1->SetPicture(QImage(300, 200, QImage::Format_RGB32));
+    QWindow *window = Form->windowHandle();
+    const QPoint from = Form->Image1->mapTo(Form, QPoint(20, 20));
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    QTest::mouseMove(window, from + QPoint(30, 30));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(40, 40));
+    QCOMPARE(Form->HotSpots().size(), 1);
+}
+
+void TestEditor::emptyPictureAreaSaysHowToStart()
+{
+    QCOMPARE(Form->ScrollBox1->PlaceholderText(), QStringLiteral("Open a picture to start mapping it"));
+    const auto inked = [this] {
+        const QImage shot = Form->ScrollBox1->viewport()->grab().toImage();
+        const QRgb background = shot.pixel(shot.width() - 3, shot.height() - 3);
+        int count = 0;
+        for (int y = shot.height() / 3; y < shot.height() * 2 / 3; ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += shot.pixel(x, y) != background;
+        return count;
+    };
+    QVERIFY(inked() > 50); // the text, across the middle
+    ChooseFileThrough(Form, "actOpenImage", Picture("small.bmp", {20, 20}, Qt::white, "BMP"));
+    QCOMPARE(inked(), 0);
+}
+
+void TestEditor::f1OpensHelp()
+{
+    const QString shown = MessageFrom([this] { QTest::keyClick(Form->eName, Qt::Key_F1); });
+    QVERIFY2(shown.contains("tavrel.chm"), qPrintable(shown));
 }
 
 QTEST_MAIN(TestEditor)
