@@ -10,11 +10,12 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace {
 
-// Exit codes: 0 markup written (or window closed), 1 editor cancelled in --print mode,
-// 2 plug-in missing or unusable, or a usage error.
+// Exit codes: 0 markup written, description printed or window closed; 1 editor cancelled in
+// --print mode; 2 plug-in missing or unusable, or a usage error.
 constexpr int kCancelled = 1;
 constexpr int kFailed = 2;
 
@@ -57,6 +58,32 @@ int runPrint(const PluginLibrary &plugin)
     return 0;
 }
 
+int runDescribe(const PluginLibrary &plugin)
+{
+    const QByteArray description = plugin.describe() + '\n';
+    if (std::fwrite(description.constData(), 1, description.size(), stdout) != size_t(description.size())
+        || std::fflush(stdout) != 0) {
+        printError(QStringLiteral("cannot write to standard output"));
+        return kFailed;
+    }
+    return 0;
+}
+
+// Options that only print and exit need no window system, so they run on a plain
+// QCoreApplication: `tavrel-host --version` then works over ssh and in scripts without a display.
+bool needsWindowSystem(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView arg(argv[i]);
+        if (arg == "--")
+            break;
+        if (arg == "--describe" || arg == "--version" || arg == "-v" || arg == "--help" || arg == "-h"
+            || arg == "--help-all")
+            return false;
+    }
+    return true;
+}
+
 // QGuiApplication takes "-plugin <name>" (also spelled "--plugin") for itself and would swallow
 // ours, so it is lifted out of argv before the application sees it and handed back afterwards.
 QStringList takePluginOption(int &argc, char **argv)
@@ -92,9 +119,14 @@ QStringList takePluginOption(int &argc, char **argv)
 int main(int argc, char *argv[])
 {
     const QStringList pluginArgs = takePluginOption(argc, argv);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tavrel-host"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    const bool gui = needsWindowSystem(argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavrel-host"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
+    // Ties the window to the installed desktop entry, whose icon and name docks then show.
+    if (gui)
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.tavrel.Tavrel"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -109,14 +141,17 @@ int main(int argc, char *argv[])
         QStringLiteral("print"),
         QStringLiteral("Run the map editor at once, without the editor window, and write the markup it returns "
                        "to standard output."));
+    const QCommandLineOption describeOption(
+        QStringLiteral("describe"), QStringLiteral("Print the plug-in's description and exit."));
     parser.addOption(pluginOption);
     parser.addOption(printOption);
+    parser.addOption(describeOption);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("HTML file to edit."),
                                  QStringLiteral("[FILE.html]"));
 
     // parse() rather than process(): usage errors get our exit code, not QCommandLineParser's 1,
     // which --print reserves for a cancelled editor.
-    const QStringList appArguments = QApplication::arguments();
+    const QStringList appArguments = QCoreApplication::arguments();
     if (!parser.parse(appArguments.first(1) + pluginArgs + appArguments.mid(1))) {
         printError(parser.errorText());
         return kFailed;
@@ -135,15 +170,17 @@ int main(int argc, char *argv[])
 
     const QString pluginPath = parser.isSet(pluginOption)
         ? parser.value(pluginOption)
-        : QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("tavrel.plg"));
+        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tavrel.plg"));
     PluginLibrary plugin;
     if (!plugin.load(pluginPath)) {
         printError(plugin.errorString());
-        if (!print)
+        if (gui && !print)
             QMessageBox::critical(nullptr, QStringLiteral("Tavrel Host"), plugin.errorString());
         return kFailed;
     }
 
+    if (parser.isSet(describeOption))
+        return runDescribe(plugin);
     if (print)
         return runPrint(plugin);
 
@@ -152,5 +189,5 @@ int main(int argc, char *argv[])
     if (!files.isEmpty())
         window.openFile(files.first());
     window.show();
-    return app.exec();
+    return QCoreApplication::exec();
 }
