@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -69,19 +71,27 @@ int runDescribe(const PluginLibrary &plugin)
     return 0;
 }
 
-// Options that only print and exit need no window system, so they run on a plain
-// QCoreApplication: `tavrel-host --version` then works over ssh and in scripts without a display.
-bool needsWindowSystem(int argc, char **argv)
+// Whether `options` holds one of the arguments before any "--".
+bool argumentsHold(int argc, char **argv, std::initializer_list<QByteArrayView> options)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArrayView arg(argv[i]);
         if (arg == "--")
             break;
-        if (arg == "--describe" || arg == "--version" || arg == "-v" || arg == "--help" || arg == "-h"
-            || arg == "--help-all")
-            return false;
+        if (std::find(options.begin(), options.end(), arg) != options.end())
+            return true;
     }
-    return true;
+    return false;
+}
+
+// With --print, standard error is for failures only: editors that run the host take anything
+// there as an error (Geany) or insert it into the page (Vim, Emacs). So Qt's own warnings, such
+// as those about the session's environment, are dropped; fatal messages still go through.
+QtMessageHandler qtDefaultHandler = nullptr;
+void dropAllButFatal(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg)
+        qtDefaultHandler(type, context, message);
 }
 
 // QGuiApplication takes "-plugin <name>" (also spelled "--plugin") for itself and would swallow
@@ -119,7 +129,11 @@ QStringList takePluginOption(int &argc, char **argv)
 int main(int argc, char *argv[])
 {
     const QStringList pluginArgs = takePluginOption(argc, argv);
-    const bool gui = needsWindowSystem(argc, argv);
+    if (argumentsHold(argc, argv, {"--print"}))
+        qtDefaultHandler = qInstallMessageHandler(dropAllButFatal);
+    // Options that only print and exit need no window system, so they run on a plain
+    // QCoreApplication: `tavrel-host --version` then works over ssh and in scripts without a display.
+    const bool gui = !argumentsHold(argc, argv, {"--describe", "--version", "-v", "--help", "-h", "--help-all"});
     const std::unique_ptr<QCoreApplication> app =
         gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavrel-host"));
