@@ -38,6 +38,16 @@ void printError(const QString &message)
     std::fprintf(stderr, "tavrel-host: %s\n", qPrintable(message));
 }
 
+// Writes `bytes` to standard output; the exit code.
+int writeOut(const QByteArray &bytes)
+{
+    if (std::fwrite(bytes.constData(), 1, bytes.size(), stdout) != size_t(bytes.size()) || std::fflush(stdout) != 0) {
+        printError(QStringLiteral("cannot write to standard output"));
+        return kFailed;
+    }
+    return 0;
+}
+
 int runPrint(const PluginLibrary &plugin)
 {
     CaptureHost host;
@@ -52,26 +62,15 @@ int runPrint(const PluginLibrary &plugin)
     if (!host.called)
         return kCancelled;
     // The exact bytes, unconverted: the markup is the product, not a log line.
-    if (std::fwrite(host.received.constData(), 1, host.received.size(), stdout) != size_t(host.received.size())
-        || std::fflush(stdout) != 0) {
-        printError(QStringLiteral("cannot write to standard output"));
-        return kFailed;
-    }
-    return 0;
+    return writeOut(host.received);
 }
 
 int runDescribe(const PluginLibrary &plugin)
 {
-    const QByteArray description = plugin.describe() + '\n';
-    if (std::fwrite(description.constData(), 1, description.size(), stdout) != size_t(description.size())
-        || std::fflush(stdout) != 0) {
-        printError(QStringLiteral("cannot write to standard output"));
-        return kFailed;
-    }
-    return 0;
+    return writeOut(plugin.describe() + '\n');
 }
 
-// Whether `options` holds one of the arguments before any "--".
+// Whether one of `options` is among the arguments before any "--".
 bool argumentsHold(int argc, char **argv, std::initializer_list<QByteArrayView> options)
 {
     for (int i = 1; i < argc; ++i) {
