@@ -89,7 +89,7 @@ bool argumentsHold(int argc, char **argv, std::initializer_list<QByteArrayView> 
 QtMessageHandler qtDefaultHandler = nullptr;
 void dropAllButFatal(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtFatalMsg)
+    if (type == QtFatalMsg && qtDefaultHandler)
         qtDefaultHandler(type, context, message);
 }
 
