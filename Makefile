@@ -1,23 +1,32 @@
 # Two commands set everything up on a fresh Debian 12 machine: `make run` and `make test`.
 BUILD    := build
 PACKAGES := cmake g++ make qt6-base-dev libxml2-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fp-utils libchm-dev
+# What the tests of the installed tree and the package use: the validators, the packaging tools,
+# and two editors whose recipes are tried headless. Installed without their recommendations,
+# which for these would pull in a mail server and a desktop.
+TEST_TOOLS := desktop-file-utils appstream man-db lintian dpkg-dev file vim emacs-nox
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test bench fuzz clean install package
 
 all: build
 
 # Installs what is missing when run as root; otherwise prints the exact line to run.
 deps:
-	@missing=$$(for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
-	  else \
-	    echo "Missing build packages; install them with:"; \
-	    echo "  sudo apt-get install -y" $$missing; exit 1; \
-	  fi; \
-	fi
+	@$(call install_missing,$(PACKAGES),)
+	@$(call install_missing,$(TEST_TOOLS),--no-install-recommends)
+
+define install_missing
+missing=$$(for p in $(1); do \
+  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+if [ -n "$$missing" ]; then \
+  if [ "$$(id -u)" = 0 ]; then \
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(2) $$missing; \
+  else \
+    echo "Missing packages; install them with:"; \
+    echo "  sudo apt-get install -y $(2)" $$missing; exit 1; \
+  fi; \
+fi
+endef
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -42,6 +51,14 @@ test: build
 	cmake --build $(SAN_BUILD) -j2
 	cd $(SAN_BUILD) && $(SAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
 
+# Into PREFIX (default /usr/local), under DESTDIR when given: make install [PREFIX=/usr] [DESTDIR=/tmp/stage]
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) $(if $(PREFIX),--prefix "$(PREFIX)")
+
+# build/tavrel_<version>_<arch>.deb, installing into /usr.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/tavrel-bench
 
@@ -53,7 +70,7 @@ clean:
 FUZZ_SECONDS  ?= 60
 FUZZ_PACKAGES := clang libclang-rt-dev
 fuzz: deps
-	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)" TEST_TOOLS=
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_FUZZ=ON -DTAVREL_TESTS=OFF
 	cmake --build build-fuzz -j2 --target fuzz_picture fuzz_mapreader
 	@for target in picture mapreader; do \

@@ -30,9 +30,6 @@ public:
     // Save will create; an unreadable one is reported and leaves the editor as it was.
     bool openFile(const QString &path);
 
-    QPlainTextEdit *editor() const { return m_editor; }
-    QAction *pluginAction() const { return m_pluginAction; }
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 

@@ -8,13 +8,16 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
+#include <memory>
 
 namespace {
 
-// Exit codes: 0 markup written (or window closed), 1 editor cancelled in --print mode,
-// 2 plug-in missing or unusable, or a usage error.
+// Exit codes: 0 markup written, description printed or window closed; 1 editor cancelled in
+// --print mode; 2 plug-in missing or unusable, or a usage error.
 constexpr int kCancelled = 1;
 constexpr int kFailed = 2;
 
@@ -35,6 +38,16 @@ void printError(const QString &message)
     std::fprintf(stderr, "tavrel-host: %s\n", qPrintable(message));
 }
 
+// Writes `bytes` to standard output; the exit code.
+int writeOut(const QByteArray &bytes)
+{
+    if (std::fwrite(bytes.constData(), 1, bytes.size(), stdout) != size_t(bytes.size()) || std::fflush(stdout) != 0) {
+        printError(QStringLiteral("cannot write to standard output"));
+        return kFailed;
+    }
+    return 0;
+}
+
 int runPrint(const PluginLibrary &plugin)
 {
     CaptureHost host;
@@ -49,12 +62,35 @@ int runPrint(const PluginLibrary &plugin)
     if (!host.called)
         return kCancelled;
     // The exact bytes, unconverted: the markup is the product, not a log line.
-    if (std::fwrite(host.received.constData(), 1, host.received.size(), stdout) != size_t(host.received.size())
-        || std::fflush(stdout) != 0) {
-        printError(QStringLiteral("cannot write to standard output"));
-        return kFailed;
+    return writeOut(host.received);
+}
+
+int runDescribe(const PluginLibrary &plugin)
+{
+    return writeOut(plugin.describe() + '\n');
+}
+
+// Whether one of `options` is among the arguments before any "--".
+bool argumentsHold(int argc, char **argv, std::initializer_list<QByteArrayView> options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView arg(argv[i]);
+        if (arg == "--")
+            break;
+        if (std::find(options.begin(), options.end(), arg) != options.end())
+            return true;
     }
-    return 0;
+    return false;
+}
+
+// With --print, standard error is for failures only: editors that run the host take anything
+// there as an error (Geany) or insert it into the page (Vim, Emacs). So Qt's own warnings, such
+// as those about the session's environment, are dropped; fatal messages still go through.
+QtMessageHandler qtDefaultHandler = nullptr;
+void dropAllButFatal(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg && qtDefaultHandler)
+        qtDefaultHandler(type, context, message);
 }
 
 // QGuiApplication takes "-plugin <name>" (also spelled "--plugin") for itself and would swallow
@@ -92,9 +128,18 @@ QStringList takePluginOption(int &argc, char **argv)
 int main(int argc, char *argv[])
 {
     const QStringList pluginArgs = takePluginOption(argc, argv);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tavrel-host"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    if (argumentsHold(argc, argv, {"--print"}))
+        qtDefaultHandler = qInstallMessageHandler(dropAllButFatal);
+    // Options that only print and exit need no window system, so they run on a plain
+    // QCoreApplication: `tavrel-host --version` then works over ssh and in scripts without a display.
+    const bool gui = !argumentsHold(argc, argv, {"--describe", "--version", "-v", "--help", "-h", "--help-all"});
+    const std::unique_ptr<QCoreApplication> app =
+        gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavrel-host"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
+    // Ties the window to the installed desktop entry, whose icon and name docks then show.
+    if (gui)
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.tavrel.Tavrel"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -109,14 +154,17 @@ int main(int argc, char *argv[])
         QStringLiteral("print"),
         QStringLiteral("Run the map editor at once, without the editor window, and write the markup it returns "
                        "to standard output."));
+    const QCommandLineOption describeOption(
+        QStringLiteral("describe"), QStringLiteral("Print the plug-in's description and exit."));
     parser.addOption(pluginOption);
     parser.addOption(printOption);
+    parser.addOption(describeOption);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("HTML file to edit."),
                                  QStringLiteral("[FILE.html]"));
 
     // parse() rather than process(): usage errors get our exit code, not QCommandLineParser's 1,
     // which --print reserves for a cancelled editor.
-    const QStringList appArguments = QApplication::arguments();
+    const QStringList appArguments = QCoreApplication::arguments();
     if (!parser.parse(appArguments.first(1) + pluginArgs + appArguments.mid(1))) {
         printError(parser.errorText());
         return kFailed;
@@ -135,15 +183,17 @@ int main(int argc, char *argv[])
 
     const QString pluginPath = parser.isSet(pluginOption)
         ? parser.value(pluginOption)
-        : QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("tavrel.plg"));
+        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tavrel.plg"));
     PluginLibrary plugin;
     if (!plugin.load(pluginPath)) {
         printError(plugin.errorString());
-        if (!print)
+        if (gui && !print)
             QMessageBox::critical(nullptr, QStringLiteral("Tavrel Host"), plugin.errorString());
         return kFailed;
     }
 
+    if (parser.isSet(describeOption))
+        return runDescribe(plugin);
     if (print)
         return runPrint(plugin);
 
@@ -152,5 +202,5 @@ int main(int argc, char *argv[])
     if (!files.isEmpty())
         window.openFile(files.first());
     window.show();
-    return app.exec();
+    return QCoreApplication::exec();
 }

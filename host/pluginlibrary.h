@@ -14,7 +14,6 @@ public:
     bool load(const QString &path);
 
     QString errorString() const { return m_error; }
-    bool isLoaded() const { return m_click && m_init && m_describe; }
 
     // Valid only after a successful load().
     QByteArray describe() const;

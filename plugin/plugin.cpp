@@ -22,7 +22,8 @@ TAVREL_EXPORT void TAVREL_CALL PluginInit(TPluginHost *host, TMenuItem *menuItem
 
 TAVREL_EXPORT void TAVREL_CALL PluginDescribe(QByteArray &description)
 {
-    description = QByteArray("Tavrel Version 1.0 (c) 2026 the Tavrel developers");
+    // TAVREL_VERSION is the project's version, as the package and the host's --version show it.
+    description = QByteArray("Tavrel Version " TAVREL_VERSION " (c) 2026 the Tavrel developers");
 }
 
 TAVREL_EXPORT void TAVREL_CALL PluginClick()
