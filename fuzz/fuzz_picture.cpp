@@ -1,4 +1,6 @@
-// Any bytes as a picture file: never a crash, a hang or an allocation past the cap.
+// Any bytes as a picture file: never a crash, a hang or an allocation past the cap. Every
+// decoder runs on them: our bitmap reader, giflib and libjpeg-turbo (these two as Debian builds
+// them, without the sanitizers' instrumentation).
 #include "platform/picture.h"
 
 #include <QBuffer>

@@ -1,19 +1,19 @@
 #include "platform/picture.h"
 
+#include "platform/picturedecoders.h"
+#include "platform/picturememory.h"
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QImageReader>
-#include <QtEndian>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// The reasons a picture does not load, in the words the user reads.
-enum class TRefusal { Kind, NotRegular, Cap, CutShort, Damaged };
 
 QString Reason(TRefusal refusal)
 {
@@ -51,117 +51,58 @@ QString SystemReason(int error)
     return words;
 }
 
-// Room for trailing padding some JPEG writers leave after the end-of-image marker.
-constexpr qint64 JpegTailSlack = 1024;
-
-const char *ReaderFormat(TPictureKind kind)
+// The whole file, read once: the decoders work on this snapshot and never see the file again,
+// so a file rewritten while it loads cannot mix two pictures. Nothing is read past `bytes`.
+std::optional<TPageBlock> Snapshot(int fd, qint64 bytes, QString *whyNot)
 {
-    switch (kind) {
+    TPageBlock block(std::size_t(qMax<qint64>(bytes, 1)));
+    if (block.IsNull()) {
+        Refuse(whyNot, TRefusal::Cap);
+        return std::nullopt;
+    }
+    qint64 got = 0;
+    while (got < bytes) {
+        const ssize_t n = ::read(fd, block.Data() + got, std::size_t(bytes - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            Refuse(whyNot, SystemReason(errno));
+            return std::nullopt;
+        }
+        if (n == 0) // shortened since it was measured: decoded as it now stands
+            break;
+        got += n;
+    }
+    block.Shrink(std::size_t(got));
+    return block;
+}
+
+std::optional<QImage> Decode(TFileBytes file, QString *whyNot)
+{
+    const auto head = QByteArray::fromRawData(reinterpret_cast<const char *>(file.data()),
+                                              qsizetype(qMin<std::size_t>(file.size(), 11)));
+    TDecoded decoded = TRefusal::Kind;
+    switch (SniffPictureKind(head)) {
     case TPictureKind::Gif87a:
-    case TPictureKind::Gif89a: return "gif";
-    case TPictureKind::Bitmap: return "bmp";
-    case TPictureKind::Jfif: return "jpeg";
+    case TPictureKind::Gif89a: decoded = DecodeGif(file); break;
+    case TPictureKind::Bitmap: decoded = DecodeBitmap(file); break;
+    case TPictureKind::Jfif: decoded = DecodeJfif(file); break;
     case TPictureKind::Png:
     case TPictureKind::Unknown: break;
     }
-    return nullptr;
-}
-
-// Counted as 32-bit pixels whatever the file stores: that is what the picture becomes.
-bool FitsCap(QSize size)
-{
-    return size.width() > 0 && size.height() > 0
-        && qint64(size.width()) * size.height() <= MaxPictureBytes / 4;
-}
-
-// Qt's readers refuse to allocate past a limit of their own (128 MB by default), below our cap.
-// The limit is process-wide: raise it once, and leave alone one already higher or switched off.
-void LetReadersReachCap()
-{
-    static const bool raised = [] {
-        const int needed = int(MaxPictureBytes / (1024 * 1024));
-        const int current = QImageReader::allocationLimit();
-        if (current != 0 && current < needed)
-            QImageReader::setAllocationLimit(needed);
-        return true;
-    }();
-    Q_UNUSED(raised);
-}
-
-// Qt draws a GIF onto its logical screen, which the reader's size() may not report.
-QSize GifScreen(const QByteArray &head)
-{
-    if (head.size() < 10)
-        return {};
-    return {qFromLittleEndian<quint16>(head.constData() + 6),
-            qFromLittleEndian<quint16>(head.constData() + 8)};
-}
-
-// Whether a bitmap's header claims more pixels than the cap allows: Qt's reader gives no size
-// for claims it will not meet, and the user should hear why.
-bool BitmapClaimsPastCap(const QByteArray &header)
-{
-    if (header.size() < 26)
-        return false;
-    const quint32 headerSize = qFromLittleEndian<quint32>(header.constData() + 14);
-    qint64 width = 0, height = 0;
-    if (headerSize == 12) { // the old core header
-        width = qFromLittleEndian<quint16>(header.constData() + 18);
-        height = qFromLittleEndian<quint16>(header.constData() + 20);
-    } else if (headerSize >= 40 && headerSize <= 124) {
-        width = qAbs(qint64(qFromLittleEndian<qint32>(header.constData() + 18)));
-        height = qAbs(qint64(qFromLittleEndian<qint32>(header.constData() + 22)));
-    }
-    return width * height > MaxPictureBytes / 4;
-}
-
-QByteArray ReadAt(QIODevice &file, qint64 at, qint64 count)
-{
-    return at >= 0 && file.seek(at) ? file.read(count) : QByteArray();
-}
-
-// Qt stops at the first missing row and hands back rows it never wrote to. Plain rows are
-// padded to 4 bytes; run-length data is as long as the header's image size says.
-bool BitmapLooksWhole(QIODevice &file, QSize size)
-{
-    const QByteArray h = ReadAt(file, 0, 38);
-    if (h.size() < 30)
-        return false;
-    const auto u16 = [&h](int at) { return qint64(qFromLittleEndian<quint16>(h.constData() + at)); };
-    const auto u32 = [&h](int at) { return qint64(qFromLittleEndian<quint32>(h.constData() + at)); };
-    const bool os2 = u32(14) == 12; // the old core header: 16-bit fields, never compressed
-    const qint64 bits = os2 ? u16(24) : u16(28);
-    const qint64 compression = os2 || h.size() < 34 ? 0 : u32(30);
-    qint64 pixelBytes = (size.width() * bits + 31) / 32 * 4 * size.height();
-    if (compression == 1 || compression == 2)
-        pixelBytes = h.size() < 38 ? 0 : u32(34);
-    return u32(10) + pixelBytes <= file.size();
-}
-
-// Qt's readers return a file cut short as a success, the missing part grey, blank or
-// uninitialised; the file's structure tells instead. Size must already be within the cap.
-bool LooksWhole(QIODevice &file, TPictureKind kind, QSize size)
-{
-    const qint64 resume = file.pos();
-    bool whole = false;
-    switch (kind) {
-    case TPictureKind::Gif87a:
-    case TPictureKind::Gif89a: // the last block's terminator, then the trailer
-        whole = ReadAt(file, file.size() - 2, 2) == QByteArrayView("\0;", 2);
-        break;
-    case TPictureKind::Jfif: {
-        const qint64 from = qMax<qint64>(0, file.size() - JpegTailSlack);
-        whole = ReadAt(file, from, JpegTailSlack).contains("\xFF\xD9");
-        break;
-    }
-    case TPictureKind::Bitmap: whole = BitmapLooksWhole(file, size); break;
-    case TPictureKind::Png:
-    case TPictureKind::Unknown: break;
-    }
-    return file.seek(resume) && whole;
+    if (const TRefusal *refusal = std::get_if<TRefusal>(&decoded))
+        return Refuse(whyNot, *refusal);
+    return std::get<QImage>(std::move(decoded));
 }
 
 } // namespace
+
+bool FitsCap(qint64 width, qint64 height, qint64 workingBytes)
+{
+    // Each side is checked first, so the product cannot overflow.
+    return width > 0 && height > 0 && width <= MaxPictureBytes && height <= MaxPictureBytes
+        && workingBytes >= 0 && width * height <= (MaxPictureBytes - workingBytes) / 4;
+}
 
 TPictureKind SniffPictureKind(const QByteArray &head)
 {
@@ -183,52 +124,30 @@ std::optional<QImage> LoadPictureFile(const QString &fileName, QString *whyNot)
     const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return Refuse(whyNot, SystemReason(errno));
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return Refuse(whyNot, TRefusal::NotRegular);
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return Refuse(whyNot, file.errorString());
-    }
-    return LoadPicture(file, whyNot);
+    // A file as big as the cap cannot be read into memory without passing it.
+    if (status.st_size > MaxPictureBytes)
+        return Refuse(whyNot, TRefusal::Cap);
+    const std::optional<TPageBlock> snapshot = Snapshot(fd, status.st_size, whyNot);
+    if (!snapshot)
+        return std::nullopt;
+    return Decode({snapshot->Data(), snapshot->Size()}, whyNot);
 }
 
-std::optional<QImage> LoadPicture(QIODevice &file, QString *whyNot)
+std::optional<QImage> LoadPicture(QIODevice &device, QString *whyNot)
 {
-    const QByteArray head = file.read(11);
-    const TPictureKind kind = SniffPictureKind(head);
-    const char *format = ReaderFormat(kind);
-    if (!format)
-        return Refuse(whyNot, TRefusal::Kind);
-    if (!file.seek(0))
-        return Refuse(whyNot, TRefusal::CutShort);
-
-    LetReadersReachCap();
-    QImageReader reader(&file, format);
-    reader.setAutoDetectImageFormat(false);
-    // Nothing so far has allocated pixels: a hostile size claim costs nothing.
-    const QSize size = reader.size();
-    if (size.isEmpty()) {
-        const bool pastCap = kind == TPictureKind::Bitmap && BitmapClaimsPastCap(ReadAt(file, 0, 26));
-        return Refuse(whyNot, pastCap ? TRefusal::Cap : TRefusal::Damaged);
-    }
-    const bool gif = kind == TPictureKind::Gif87a || kind == TPictureKind::Gif89a;
-    if (!FitsCap(size) || (gif && !FitsCap(size.expandedTo(GifScreen(head)))))
+    const qint64 size = device.size();
+    if (size > MaxPictureBytes)
         return Refuse(whyNot, TRefusal::Cap);
-    if (!LooksWhole(file, kind, size))
-        return Refuse(whyNot, TRefusal::CutShort);
-
-    QImage picture;
-    if (!reader.read(&picture) || picture.isNull())
-        return Refuse(whyNot, TRefusal::Damaged);
-    // A reader may decode more than its size() promised: the cap holds all the same.
-    if (!FitsCap(picture.size()))
+    TPageBlock snapshot(std::size_t(qMax<qint64>(size, 1)));
+    if (snapshot.IsNull())
         return Refuse(whyNot, TRefusal::Cap);
-    picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
-    if (picture.isNull())
-        return Refuse(whyNot, TRefusal::Cap);
-    return picture;
+    const qint64 got = device.seek(0) ? device.read(reinterpret_cast<char *>(snapshot.Data()), size) : -1;
+    if (got < 0)
+        return Refuse(whyNot, device.errorString());
+    snapshot.Shrink(std::size_t(got));
+    return Decode({snapshot.Data(), snapshot.Size()}, whyNot);
 }

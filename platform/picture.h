@@ -19,5 +19,5 @@ TPictureKind SniffPictureKind(const QByteArray &head);
 // given, says why in a few translated words for the user (lower-case start, no full stop, no
 // file name), for the caller to show as it sees fit.
 std::optional<QImage> LoadPictureFile(const QString &fileName, QString *whyNot = nullptr);
-// The same from an open, random-access device.
+// The same from an open, random-access device, read whole from its start.
 std::optional<QImage> LoadPicture(QIODevice &device, QString *whyNot = nullptr);

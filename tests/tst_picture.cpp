@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,10 +12,14 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
-// The largest single heap request since the last reset, seen by standing in for malloc (the
-// sanitizer builds have their own allocator, and its own size limit, instead).
+// The largest single request for memory since the last reset, heap or anonymous mapping (where
+// pictures live), seen by standing in for malloc and mmap (the sanitizer builds have their own
+// allocator, and its own size limit, instead).
 #if !defined(__SANITIZE_ADDRESS__)
 #define TAVREL_METER_ALLOCATIONS 1
 namespace {
@@ -45,10 +50,20 @@ void *realloc(void *p, std::size_t n)
     Note(n);
     return __libc_realloc(p, n);
 }
+void *mmap(void *address, std::size_t length, int protection, int flags, int fd, off_t offset)
+{
+    if (flags & MAP_ANONYMOUS)
+        Note(length);
+    return reinterpret_cast<void *>(::syscall(SYS_mmap, address, length, protection, flags, fd, offset));
+}
 }
 #endif
 
 namespace {
+
+// What a load may ask for beyond the file's own size (read whole into memory first) when it
+// refuses the file: the 2 MiB that align a large block, and small change.
+constexpr std::size_t SlackBytes = 4 * 1024 * 1024;
 
 constexpr QRgb Red = 0xFFFF0000;
 constexpr QRgb Blue = 0xFF0000FF;
@@ -119,6 +134,111 @@ QByteArray BitmapClaiming(qint32 width, qint32 height)
     return bmp;
 }
 
+void AppendLe32(QByteArray &bytes, quint32 value)
+{
+    AppendLe16(bytes, quint16(value & 0xFFFF));
+    AppendLe16(bytes, quint16(value >> 16));
+}
+
+// A bitmap made by hand, for what Qt does not write: `table` is what sits between the header
+// and the pixels (bit masks, colours), `pixels` the rows as stored. Header sizes 40 and up are
+// Windows headers, zero-filled past the first 40 bytes; 12 is the old core header.
+QByteArray Bitmap(int headerSize, qint32 width, qint32 height, int bits, quint32 compression,
+                  const QByteArray &table, const QByteArray &pixels)
+{
+    QByteArray bmp("BM");
+    AppendLe32(bmp, quint32(14 + headerSize + table.size() + pixels.size()));
+    AppendLe32(bmp, 0);
+    AppendLe32(bmp, quint32(14 + headerSize + table.size()));
+    AppendLe32(bmp, quint32(headerSize));
+    if (headerSize == 12) {
+        AppendLe16(bmp, quint16(width));
+        AppendLe16(bmp, quint16(height));
+        AppendLe16(bmp, 1);
+        AppendLe16(bmp, quint16(bits));
+    } else {
+        AppendLe32(bmp, quint32(width));
+        AppendLe32(bmp, quint32(height));
+        AppendLe16(bmp, 1);
+        AppendLe16(bmp, quint16(bits));
+        AppendLe32(bmp, compression);
+        bmp.append(headerSize - 20, '\0');
+    }
+    return bmp + table + pixels;
+}
+
+// Four bytes a colour, blue first: red at index 0, blue at index 1.
+const QByteArray RedBlueTable("\0\0\xFF\0" "\xFF\0\0\0", 8);
+
+QByteArray Le32s(std::initializer_list<quint32> values)
+{
+    QByteArray bytes;
+    for (quint32 v : values)
+        AppendLe32(bytes, v);
+    return bytes;
+}
+
+// The first SOF marker's size claim changed: the data that follows stays as it was.
+QByteArray JpegClaiming(QByteArray jpeg, quint16 width, quint16 height)
+{
+    for (const char *sof : {"\xFF\xC0", "\xFF\xC2"}) {
+        const qsizetype at = jpeg.indexOf(QByteArray(sof, 2));
+        if (at > 0) {
+            qToBigEndian(height, jpeg.data() + at + 5);
+            qToBigEndian(width, jpeg.data() + at + 7);
+            return jpeg;
+        }
+    }
+    qFatal("no frame header");
+}
+
+// The first scan of a progressive JPEG (the DC values) repeated until the file has `scans` of
+// them: libjpeg warns of the pointless repeat and goes on, one pass over the picture each.
+QByteArray JpegWithScans(const QByteArray &progressive, int scans)
+{
+    const qsizetype first = progressive.indexOf("\xFF\xDA");
+    qsizetype end = first + 2 + qFromBigEndian<quint16>(progressive.constData() + first + 2);
+    // The scan's data runs to the next marker: a 0xFF not followed by a stuffed zero or a
+    // restart marker.
+    while (!(uchar(progressive[end]) == 0xFF && progressive[end + 1] != 0
+             && (uchar(progressive[end + 1]) < 0xD0 || uchar(progressive[end + 1]) > 0xD7)))
+        ++end;
+    const QByteArray scan = progressive.mid(first, end - first);
+    QByteArray jpeg = progressive.left(end);
+    for (int n = progressive.count("\xFF\xDA"); n < scans; ++n)
+        jpeg += scan;
+    return jpeg + progressive.mid(end);
+}
+
+QByteArray ProgressiveJpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return bytes;
+}
+
+// Resident memory of this process: now, and at its peak since ResetResidentPeak().
+qint64 ResidentBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+bool ResetResidentPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
 // The JFIF header swapped for a minimal Exif one: an empty little-endian TIFF directory.
 QByteArray ExifJpeg(const QByteArray &jfif)
 {
@@ -155,6 +275,11 @@ private slots:
     void sniff();
     void load_data();
     void load();
+    void definedPixels_data();
+    void definedPixels();
+    void jpegBombs_data();
+    void jpegBombs();
+    void writingKeepsThePixelsInPlace();
     void unsupportedKindsQtCouldRead_data();
     void unsupportedKindsQtCouldRead();
     void unopenablePaths_data();
@@ -261,6 +386,53 @@ void PictureTest::load_data()
     QTest::newRow("GIF frame 65535 x 65535, no screen")
         << Gif("GIF87a", 0, 0, 65535, 65535) << TPictureKind::Gif87a << none << capWhy;
 
+    // Bitmaps Qt does not write, each red over blue; rows bottom-up unless said.
+    QTest::newRow("bitmap, 16-bit 5-5-5")
+        << Bitmap(40, 2, 2, 16, 0, {}, QByteArray("\x1F\0\x1F\0" "\0\x7C\0\x7C", 8))
+        << TPictureKind::Bitmap << QSize(2, 2) << loads;
+    QTest::newRow("bitmap, 16-bit 5-6-5 bit fields")
+        << Bitmap(40, 2, 2, 16, 3, Le32s({0xF800, 0x07E0, 0x001F}), QByteArray("\x1F\0\x1F\0" "\0\xF8\0\xF8", 8))
+        << TPictureKind::Bitmap << QSize(2, 2) << loads;
+    QTest::newRow("bitmap, 32-bit")
+        << Bitmap(40, 2, 2, 32, 0, {}, Le32s({0xFF, 0xFF, 0xFF0000, 0xFF0000}))
+        << TPictureKind::Bitmap << QSize(2, 2) << loads;
+    QByteArray v5 = Bitmap(124, 2, 2, 32, 3, {}, Le32s({0xFF00, 0xFF00, 0xFF000000, 0xFF000000}));
+    v5.replace(14 + 40, 12, Le32s({0xFF000000, 0xFF0000, 0xFF00})); // masks inside the header
+    QTest::newRow("bitmap, 32-bit bit fields, version 5 header") << v5 << TPictureKind::Bitmap << QSize(2, 2) << loads;
+    QTest::newRow("bitmap, 1-bit, OS/2 core header")
+        << Bitmap(12, 2, 2, 1, 0, QByteArray("\0\0\xFF" "\xFF\0\0", 6), QByteArray("\xC0\0\0\0" "\0\0\0\0", 8))
+        << TPictureKind::Bitmap << QSize(2, 2) << loads;
+    QTest::newRow("bitmap, 8-bit, two colours")
+        << Bitmap(40, 2, 2, 8, 0, RedBlueTable, QByteArray("\x01\x01\0\0" "\0\0\0\0", 8))
+        << TPictureKind::Bitmap << QSize(2, 2) << loads;
+    QByteArray topDown = Encoded(TwoBands(3, 4).mirrored(), "bmp");
+    qToLittleEndian<qint32>(-4, topDown.data() + 22);
+    QTest::newRow("bitmap, top-down") << topDown << TPictureKind::Bitmap << QSize(3, 4) << loads;
+    const QByteArray rle8(  "\x02\x01" "\0\0" "\x02\0" "\0\x01", 8);
+    QTest::newRow("bitmap, RLE8") << Bitmap(40, 2, 2, 8, 1, RedBlueTable, rle8)
+                                  << TPictureKind::Bitmap << QSize(2, 2) << loads;
+    QTest::newRow("bitmap, RLE4") << Bitmap(40, 2, 2, 4, 2, RedBlueTable, QByteArray("\x02\x11" "\0\0" "\x02\0" "\0\x01", 8))
+                                  << TPictureKind::Bitmap << QSize(2, 2) << loads;
+    // Three literal pixels, padded to an even count of bytes.
+    QTest::newRow("bitmap, RLE8 literal run")
+        << Bitmap(40, 3, 2, 8, 1, RedBlueTable, QByteArray("\0\x03\x01\x01\x01\0" "\0\0" "\x03\0" "\0\x01", 12))
+        << TPictureKind::Bitmap << QSize(3, 2) << loads;
+    QTest::newRow("bitmap, RLE8, every row ended, no end code")
+        << Bitmap(40, 2, 2, 8, 1, RedBlueTable, rle8.chopped(2) + QByteArray(2, '\0'))
+        << TPictureKind::Bitmap << QSize(2, 2) << loads;
+    QTest::newRow("bitmap, RLE8 cut in a row")
+        << Bitmap(40, 2, 2, 8, 1, RedBlueTable, rle8.left(5)) << TPictureKind::Bitmap << none << cutWhy;
+    QTest::newRow("bitmap, RLE8 top-down")
+        << Bitmap(40, 2, -2, 8, 1, RedBlueTable, rle8) << TPictureKind::Bitmap << none << damagedWhy;
+    QTest::newRow("bitmap, bit fields at 24 bits")
+        << Bitmap(40, 2, 2, 24, 3, Le32s({0xFF0000, 0xFF00, 0xFF}), QByteArray(16, '\0'))
+        << TPictureKind::Bitmap << none << damagedWhy;
+    QTest::newRow("bitmap holding a JPEG") << Bitmap(40, 2, 2, 0, 4, {}, jfif) << TPictureKind::Bitmap << none << damagedWhy;
+    QTest::newRow("JFIF, progressive") << ProgressiveJpeg(TwoBands(16, 16)) << TPictureKind::Jfif << QSize(16, 16) << loads;
+    // Below the bound on scans that refuses the same file with 300 of them.
+    QTest::newRow("JFIF, progressive, 90 scans") << JpegWithScans(ProgressiveJpeg(TwoBands(16, 16)), 90)
+                                                 << TPictureKind::Jfif << QSize(16, 16) << loads;
+
     // Whole but undecodable; and no picture at all.
     QByteArray badCodeSize = gif87;
     badCodeSize[badCodeSize.size() - 8] = 13;
@@ -293,8 +465,9 @@ void PictureTest::load()
         QVERIFY2(whyNot.contains(why), qPrintable(whyNot));
         CheckReasonForm(whyNot);
 #ifdef TAVREL_METER_ALLOCATIONS
-        // Whatever the header claims, a refused file costs next to nothing.
-        QVERIFY2(LargestRequest < 4 * 1024 * 1024, qPrintable(QString::number(LargestRequest)));
+        // Whatever the header claims, a refused file costs next to nothing beyond reading it.
+        QVERIFY2(LargestRequest < std::size_t(contents.size()) + SlackBytes,
+                 qPrintable(QString::number(LargestRequest)));
 #endif
         return;
     }
@@ -305,6 +478,122 @@ void PictureTest::load()
     const QRgb bottom = picture->pixel(size.width() - 1, size.height() - 1);
     QVERIFY2(Near(top, Red, tolerance), qPrintable(QString::number(top, 16)));
     QVERIFY2(Near(bottom, Blue, tolerance), qPrintable(QString::number(bottom, 16)));
+}
+
+void PictureTest::definedPixels_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<int>("tolerance");
+    constexpr QRgb black = 0xFF000000;
+
+    // Run-length bitmaps: what a jump skips, and what follows an early end, is black.
+    const QByteArray skip("\x01\x01" "\0\x02\x02\0" "\x01\x01" "\0\0" "\x04\0" "\0\x01", 14);
+    QTest::newRow("RLE8, skipped by a jump") << Bitmap(40, 4, 2, 8, 1, RedBlueTable, skip) << QPoint(1, 1) << black << 0;
+    QTest::newRow("RLE8, after a jump") << Bitmap(40, 4, 2, 8, 1, RedBlueTable, skip) << QPoint(3, 1) << Blue << 0;
+    const QByteArray early("\x02\x01" "\0\x01", 4);
+    QTest::newRow("RLE8, after an early end") << Bitmap(40, 2, 2, 8, 1, RedBlueTable, early) << QPoint(1, 0) << black << 0;
+    QTest::newRow("8-bit, index past the table")
+        << Bitmap(40, 2, 1, 8, 0, RedBlueTable, QByteArray("\x05\0\0\0", 4)) << QPoint(0, 0) << black << 0;
+
+    // GIFs: the screen around a smaller frame, and transparent pixels, show the background
+    // the file names (index 0, red, here), or black when that is the transparent one.
+    QTest::newRow("GIF, screen beyond the frame") << Gif("GIF89a", 4, 3) << QPoint(3, 2) << Red << 0;
+    QTest::newRow("GIF, frame on a larger screen") << Gif("GIF89a", 4, 3) << QPoint(1, 1) << Blue << 0;
+    QByteArray clearBlue = Gif("GIF89a");
+    clearBlue.replace(QByteArray("\x21\xF9\x04\0\0\0\0\0", 8), QByteArray("\x21\xF9\x04\x01\0\0\x01\0", 8));
+    QTest::newRow("GIF, transparent pixel") << clearBlue << QPoint(0, 1) << Red << 0;
+    QByteArray clearRed = Gif("GIF89a");
+    clearRed.replace(QByteArray("\x21\xF9\x04\0\0\0\0\0", 8), QByteArray("\x21\xF9\x04\x01\0\0\0\0", 8));
+    QTest::newRow("GIF, transparent background") << clearRed << QPoint(0, 0) << black << 0;
+
+    const QImage grey = TwoBands(16, 16).convertToFormat(QImage::Format_Grayscale8);
+    QTest::newRow("JFIF, grey") << Encoded(grey, "jpg", 100) << QPoint(0, 0) << grey.pixel(0, 0) << 4;
+}
+
+void PictureTest::definedPixels()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QPoint, at);
+    QFETCH(QRgb, colour);
+    QFETCH(int, tolerance);
+
+    QString whyNot;
+    const std::optional<QImage> picture = LoadPictureFile(Write(contents), &whyNot);
+    QVERIFY2(picture, qPrintable(whyNot));
+    const QRgb pixel = picture->pixel(at);
+    QVERIFY2(Near(pixel, colour, tolerance), qPrintable(QString::number(pixel, 16)));
+    // Every byte of the picture as stored is opaque, whatever the format lets a reader ignore.
+    const uchar *bits = picture->constBits();
+    for (qsizetype i = 3; i < picture->sizeInBytes(); i += 4)
+        QCOMPARE(bits[i], uchar(0xFF));
+}
+
+void PictureTest::jpegBombs_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("why");
+
+    const QByteArray progressive = ProgressiveJpeg(Noise(64, 64));
+    QTest::newRow("progressive, 300 scans") << JpegWithScans(progressive, 300) << QStringLiteral("damaged");
+    // 256 MiB of pixels is allowed; their coefficients on top of it are not.
+    QTest::newRow("progressive claiming 8192 x 8192")
+        << JpegClaiming(progressive, 8192, 8192) << QStringLiteral("more than 256 MiB");
+    QTest::newRow("progressive claiming 6000 x 4000")
+        << JpegClaiming(progressive, 6000, 4000) << QStringLiteral("cut short");
+    const QByteArray baseline = Encoded(TwoBands(8, 8), "jpg");
+    QTest::newRow("baseline claiming 8192 x 8192")
+        << JpegClaiming(baseline, 8192, 8192) << QStringLiteral("cut short");
+    // An end marker in the last kilobyte is no proof of a whole file: here it ends a
+    // thumbnail-sized JPEG in a comment just before the scan, whose data stops short.
+    const QByteArray photo = Encoded(Noise(64, 64), "jpg");
+    const QByteArray thumbnail = Encoded(TwoBands(8, 8), "jpg");
+    const qsizetype scan = photo.indexOf("\xFF\xDA");
+    QByteArray comment("\xFF\xFE\0\0", 4);
+    qToBigEndian(quint16(thumbnail.size() + 2), comment.data() + 2);
+    const QByteArray cut = photo.left(scan) + comment + thumbnail + photo.mid(scan, 600);
+    QVERIFY(cut.right(1024).contains("\xFF\xD9"));
+    QTest::newRow("cut short, an end marker near its end") << cut << QStringLiteral("cut short");
+}
+
+void PictureTest::jpegBombs()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, why);
+
+    const QString path = Write(contents);
+    const bool metered = ResetResidentPeak();
+    const qint64 before = ResidentBytes("VmRSS:");
+    QString whyNot;
+    QCOMPARE(LoadPictureFile(path, &whyNot).has_value(), false);
+    QVERIFY2(whyNot.contains(why), qPrintable(whyNot));
+#ifdef TAVREL_METER_ALLOCATIONS // the sanitizers' shadow of a big allocation is resident too
+    if (!metered)
+        QSKIP("this kernel keeps no resettable peak of resident memory");
+    // Refused before the pixels are allocated, or as soon as the data runs out.
+    const qint64 growth = ResidentBytes("VmHWM:") - before;
+    QVERIFY2(growth < qint64(SlackBytes), qPrintable(QString::number(growth)));
+#else
+    Q_UNUSED(metered);
+    Q_UNUSED(before);
+#endif
+}
+
+// The editor draws into the picture through scanLine(): the loaded picture is its pixels' only
+// owner, so writing copies nothing.
+void PictureTest::writingKeepsThePixelsInPlace()
+{
+    std::optional<QImage> picture = LoadPictureFile(Write(Encoded(Noise(1200, 1000), "bmp")));
+    QVERIFY(picture);
+    const uchar *pixels = picture->constBits();
+    picture->scanLine(999)[0] = 0x12;
+    QCOMPARE(picture->constBits(), pixels);
+    QImage shown = std::move(*picture);
+    picture.reset();
+    reinterpret_cast<QRgb *>(shown.scanLine(0))[0] = Red;
+    QCOMPARE(shown.constBits(), pixels);
+    QCOMPARE(shown.pixel(0, 0), Red);
 }
 
 void PictureTest::unsupportedKindsQtCouldRead_data()
@@ -334,6 +623,7 @@ void PictureTest::unopenablePaths_data()
     QTest::newRow("absent") << dir.filePath(QStringLiteral("absent.bmp")) << absent;
     QTest::newRow("no name") << QString() << absent;
     QTest::newRow("directory") << dir.path() << QStringLiteral("it is not a regular file");
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << QStringLiteral("it is not a regular file");
     // A pipe nobody writes to would block a reader for ever.
     const QString fifo = dir.filePath(QStringLiteral("pipe.bmp"));
     if (!QFileInfo::exists(fifo) && mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
@@ -372,7 +662,8 @@ void PictureTest::sizeCap()
     mono.setColorTable({Red, Blue});
     mono.fill(0);
     mono.setPixel(width - 1, height - 1, 1);
-    const QString path = Write(Encoded(mono, "bmp"));
+    const QByteArray bmp = Encoded(mono, "bmp");
+    const QString path = Write(bmp);
     mono = QImage();
 
 #ifdef TAVREL_METER_ALLOCATIONS
@@ -381,9 +672,10 @@ void PictureTest::sizeCap()
     const std::optional<QImage> picture = LoadPictureFile(path);
     QCOMPARE(picture.has_value(), loads);
 #ifdef TAVREL_METER_ALLOCATIONS
-    // The meter sees a picture's pixels, so its silence above means something.
+    // The meter sees a picture's pixels (mapped, 2 MiB over for alignment), so its silence above
+    // means something.
     const std::size_t pixels = std::size_t(width) * std::size_t(height) * 4;
-    QVERIFY(loads ? LargestRequest >= pixels : LargestRequest < 4 * 1024 * 1024);
+    QVERIFY(loads ? LargestRequest >= pixels : LargestRequest < std::size_t(bmp.size()) + SlackBytes);
 #endif
     if (!picture)
         return;
