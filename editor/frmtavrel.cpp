@@ -29,6 +29,13 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner)
     FormCreate();
 }
 
+Tfrmtavrel::~Tfrmtavrel()
+{
+    // Hidden while the form is whole: hiding sends its controls events (the pointer leaving
+    // them) that its handlers take.
+    hide();
+}
+
 void Tfrmtavrel::FormCreate()
 {
     // An empty picture takes no room and receives no pointer events.

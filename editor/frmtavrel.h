@@ -24,6 +24,7 @@ class Tfrmtavrel : public QDialog, public Ui::frmtavrel {
     Q_OBJECT
 public:
     explicit Tfrmtavrel(QWidget *owner = nullptr);
+    ~Tfrmtavrel() override;
 
     // The close box cancels; Escape does not, so a stray key never throws a map away.
     void reject() override;
@@ -31,6 +32,10 @@ public:
     // The dialog's map as plain values, and as the markup handed to the host.
     TMapValues MapValues() const;
     QByteArray BuildMapMarkup() const;
+
+    // Open Map's work once the file is chosen: the map in the page replaces the dialog's, after
+    // asking, and what the user should know is said.
+    void OpenMapFile(const QString &path);
 
     // Hotspots in creation order.
     QList<THotSpot *> HotSpots() const;

@@ -104,8 +104,12 @@ void Tfrmtavrel::actSaveExecute()
 void Tfrmtavrel::actOpenExecute()
 {
     const QString path = ChooseMapFile(QFileDialog::AcceptOpen);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        OpenMapFile(path);
+}
+
+void Tfrmtavrel::OpenMapFile(const QString &path)
+{
     QString error;
     const std::optional<QByteArray> page = ReadTextFile(path, MaxMapFileBytes, &error);
     if (!page) {

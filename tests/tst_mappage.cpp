@@ -25,6 +25,13 @@ QByteArray Summary(const TReadMap &map)
     return out + "skipped " + QByteArray::number(map.Skipped);
 }
 
+// The parser stops at the NUL; the map's tags go on after it.
+QByteArray NulPage()
+{
+    static const char page[] = "<p>\0<map name=a></map>";
+    return QByteArray(page, sizeof page - 1);
+}
+
 QByteArray Repeated(const char *text, int times)
 {
     QByteArray out;
@@ -154,7 +161,7 @@ void TestMapPage::readProblems_data()
     QTest::newRow("plain text") << QByteArray("plain text") << TMapProblem::NoMap << 0;
     QTest::newRow("binary") << QByteArray("\x00\x01\x02", 3) << TMapProblem::NoMap << 0;
     QTest::newRow("over the size cap") << QByteArray(MaxMapFileBytes + 1, ' ') << TMapProblem::NoMap << 0;
-    QTest::newRow("a map the parser does not reach") << QByteArray("<p>\0<map name=a></map>", 24) << TMapProblem::Unreadable << 0;
+    QTest::newRow("a map the parser does not reach") << NulPage() << TMapProblem::Unreadable << 0;
     QTest::newRow("as many areas as can be opened")
         << "<map name=m>" + Repeated("<area coords=0,0,1,1>", MaxMapAreas) + "</map>" << TMapProblem::None << MaxMapAreas;
     QTest::newRow("one area more")
@@ -352,7 +359,7 @@ void TestMapPage::saveIntoOtherFiles_data()
     QTest::newRow("a page whose map is only in a script")
         << true << QByteArray("<script>document.write('<map name=nav></map>')</script>") << TSaveAction::Refuse;
     QTest::newRow("a page whose map the parser does not reach")
-        << true << QByteArray("<p>\0<map name=a></map>", 24) << TSaveAction::Refuse;
+        << true << NulPage() << TSaveAction::Refuse;
 }
 
 void TestMapPage::saveIntoOtherFiles()
