@@ -26,6 +26,7 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner)
     ApplicationEvents1 = new TApplicationEvents(this);
     ApplicationEvents1->setObjectName(QStringLiteral("ApplicationEvents1"));
     connect(ApplicationEvents1, &TApplicationEvents::OnHint, this, &Tfrmtavrel::ApplicationEvents1Hint);
+    connect(ApplicationEvents1, &TApplicationEvents::OnIdle, this, &Tfrmtavrel::ApplicationEvents1Idle);
     FormCreate();
 }
 
@@ -60,7 +61,7 @@ TMapValues Tfrmtavrel::MapValues() const
     map.IncludeImage = cbIncludeImage->isChecked();
     map.PictureSize = Image1->Picture().size();
     for (const THotSpot *spot : HotSpots())
-        map.Areas.append({spot->Shape(), spot->ImageBounds(), spot->URL, spot->Target, spot->Title});
+        map.Areas.append({spot->Shape(), spot->ImageBounds(), spot->URL, spot->Target, spot->Title, spot->Alt});
     return map;
 }
 

@@ -1,6 +1,7 @@
 // The map editor dialog. Its layout and wiring live in frmtavrel.ui; this class only reacts.
 #pragma once
 
+#include "model/mapmarkup.h"
 #include "model/shape.h"
 #include "platform/graphics.h"
 #include "ui_frmtavrel.h"
@@ -9,11 +10,12 @@
 #include <QDialog>
 #include <QPoint>
 #include <QPointer>
+#include <optional>
 
+class QListWidgetItem;
 class TActionList;
 class TApplicationEvents;
 class THotSpot;
-struct TMapValues;
 struct TReadMap;
 struct TView;
 
@@ -51,6 +53,8 @@ public slots:
     void actOpenExecute();
     void actSaveExecute();
     void ApplicationEvents1Hint();
+    void ApplicationEvents1Idle();
+    void lbMapCheckActivate(QListWidgetItem *Item);
 
     void Image1Change(QObject *Sender);
     void Image1MouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
@@ -66,6 +70,7 @@ public slots:
     void eURLChange();
     void eTargetChange();
     void eTitleChange();
+    void eAltChange();
     void cbColourChange();
     void cbPenStyleChange();
     void cbShapeChange();
@@ -90,6 +95,8 @@ private:
     TActionList *ActionList1;
     TApplicationEvents *ApplicationEvents1;
     QPointer<THotSpot> FShownHotSpot; // what the detail panel showed at its last refresh
+    std::optional<TMapValues> FCheckedMap; // what the map check last looked at
+    QStringList FFindingsShown;
     // The location that goes with the picture shown: where it was loaded from, or what the user
     // typed since. A picture that fails to load leaves its path in eImage, not here.
     QString FPictureLocation;

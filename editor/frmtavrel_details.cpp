@@ -35,6 +35,7 @@ void Tfrmtavrel::actHotSpotDeleteUpdate()
         SetText(eTitle, QString());
         SetText(eURL, QString());
         SetText(eTarget, QString());
+        SetText(eAlt, QString());
         SetDetailsEnabled(false);
         FShownHotSpot = nullptr;
         return;
@@ -44,6 +45,7 @@ void Tfrmtavrel::actHotSpotDeleteUpdate()
     SetText(eTitle, FromAnsi(spot->Title));
     SetText(eURL, FromAnsi(spot->URL));
     SetText(eTarget, FromAnsi(spot->Target));
+    SetText(eAlt, FromAnsi(spot->Alt));
     cbColour->SetColorValue(spot->PenColor());
     // Text naming no style is left for the user to finish, until another hotspot is shown.
     if (cbPenStyle->PenStyle() != spot->PenStyle() || (spot != FShownHotSpot && !cbPenStyle->NamesStyle()))
@@ -62,7 +64,8 @@ void Tfrmtavrel::SetDetailsEnabled(bool enabled)
     for (QWidget *w : {static_cast<QWidget *>(eCoord), static_cast<QWidget *>(eURL),
                        static_cast<QWidget *>(eTarget), static_cast<QWidget *>(lCoord),
                        static_cast<QWidget *>(lURL), static_cast<QWidget *>(lTarget),
-                       static_cast<QWidget *>(lTitle), static_cast<QWidget *>(eTitle)})
+                       static_cast<QWidget *>(lTitle), static_cast<QWidget *>(eTitle),
+                       static_cast<QWidget *>(lAlt), static_cast<QWidget *>(eAlt)})
         w->setEnabled(enabled);
 }
 
@@ -82,6 +85,12 @@ void Tfrmtavrel::eTitleChange()
 {
     if (THotSpot *spot = SelectedHotSpot())
         spot->Title = ToAnsi(eTitle->text());
+}
+
+void Tfrmtavrel::eAltChange()
+{
+    if (THotSpot *spot = SelectedHotSpot())
+        spot->Alt = ToAnsi(eAlt->text());
 }
 
 void Tfrmtavrel::cbColourChange()

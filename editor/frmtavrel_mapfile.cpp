@@ -179,6 +179,7 @@ bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pageFolder, QStr
         spot->URL = area.URL;
         spot->Target = area.Target;
         spot->Title = area.Title;
+        spot->Alt = area.Alt;
     }
     return true;
 }

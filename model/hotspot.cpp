@@ -56,11 +56,25 @@ void THotSpot::SetBrushStyle(TBrushStyle style)
     }
 }
 
+void THotSpot::SetMarked(bool marked)
+{
+    if (marked != FMarked) {
+        FMarked = marked;
+        update();
+    }
+}
+
 void THotSpot::paintEvent(QPaintEvent *)
 {
     if (width() <= 0 || height() <= 0)
         return;
     QPainter painter(this);
+    if (FMarked) {
+        const QRect mark(width() - 8, height() - 8, 6, 6);
+        painter.setPen(QColor(120, 60, 0));
+        painter.setBrush(QColor(255, 165, 0));
+        painter.drawRect(mark);
+    }
     QPen pen(ColorToQColor(FPenColor));
     pen.setStyle(PenStyleToQt(FPenStyle));
     pen.setWidth(0); // one device pixel, as the outline must sit on exact pixels

@@ -16,7 +16,7 @@ class THotSpot : public QWidget {
 public:
     explicit THotSpot(QWidget *parent = nullptr);
 
-    QByteArray URL, Target, Title;
+    QByteArray URL, Target, Title, Alt;
 
     // Where the area lies on the picture: the one truth, from which the widget is placed.
     QRect ImageBounds() const { return FImageBounds; }
@@ -32,6 +32,10 @@ public:
     void SetPenStyle(TPenStyle style);
     TBrushStyle BrushStyle() const { return FBrushStyle; }
     void SetBrushStyle(TBrushStyle style);
+    // A small mark in the bottom right corner, beside the outline rather than on it: something
+    // about this area deserves a look.
+    bool Marked() const { return FMarked; }
+    void SetMarked(bool marked);
 
 signals:
     // Sender is the hotspot; the point is in the hotspot's own coordinates.
@@ -49,4 +53,5 @@ private:
     TColor FPenColor = clBlack;
     TPenStyle FPenStyle = psSolid;
     TBrushStyle FBrushStyle = bsSolid;
+    bool FMarked = false;
 };

@@ -26,7 +26,8 @@ QByteArray WriteMapElement(const TMapValues &map)
     for (const TAreaValues &area : map.Areas) {
         out += QByteArray("<AREA SHAPE=\"") + ShapeKeyword(area.Shape) + "\" COORDS=\""
             + CoordinatesText(area.Shape, area.ImageBounds) + "\" HREF=\"" + area.URL + '"'
-            + FormatIfNotEmpty(" TARGET=\"%s\"", area.Target) + FormatIfNotEmpty(" TITLE=\"%s\"", area.Title) + ">\n";
+            + FormatIfNotEmpty(" TARGET=\"%s\"", area.Target) + FormatIfNotEmpty(" TITLE=\"%s\"", area.Title)
+            + FormatIfNotEmpty(" ALT=\"%s\"", area.Alt) + ">\n";
     }
     return out + "</MAP>\n";
 }

@@ -12,6 +12,9 @@ struct TAreaValues {
     TShapeType Shape = stRectangle;
     QRect ImageBounds;
     QByteArray URL, Target, Title;
+    QByteArray Alt; // written only when not empty, so a map without it is as it always was
+
+    bool operator==(const TAreaValues &) const = default;
 };
 
 struct TMapValues {
@@ -20,6 +23,8 @@ struct TMapValues {
     bool IncludeImage = false;
     QSize PictureSize;          // 0 by 0 while no picture is loaded
     QVector<TAreaValues> Areas; // creation order
+
+    bool operator==(const TMapValues &) const = default;
 };
 
 // The empty string for an empty value, else templ with its one "%s" replaced by value.

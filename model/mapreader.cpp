@@ -256,7 +256,7 @@ TReadMap ReadMapMarkup(const QByteArray &html, const QByteArray &preferredName)
             continue;
         }
         result.Areas.append({*shape, *bounds, text.AreaValue(node, n, "href"), text.AreaValue(node, n, "target"),
-                             text.AreaValue(node, n, "title")});
+                             text.AreaValue(node, n, "title"), text.AreaValue(node, n, "alt")});
     }
     return result;
 }

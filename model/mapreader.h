@@ -23,7 +23,7 @@ enum class TMapProblem {
     TooManyAreas, // the map has more than MaxMapAreas areas
 };
 
-// Values (name, location, link, target, title) are as they would be written inside a
+// Values (name, location, link, target, title, alternative text) are as they would be written inside a
 // double-quoted attribute: the page's own text where it can be had, so that writing them back
 // gives what the page gave, entities and all; a '"' from a single-quoted or unquoted attribute
 // becomes &quot;.

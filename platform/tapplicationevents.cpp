@@ -1,10 +1,15 @@
 #include "platform/tapplicationevents.h"
 
+#include <QAbstractEventDispatcher>
 #include <QStatusTipEvent>
 #include <QWidget>
 
-TApplicationEvents::TApplicationEvents(QWidget *window) : QObject(window)
+TApplicationEvents::TApplicationEvents(QWidget *window) : QObject(window), FWindow(window)
 {
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        if (FWindow->isVisible())
+            emit OnIdle();
+    });
     // Status tips travel up to the window when no one on the way takes them.
     window->installEventFilter(this);
 }

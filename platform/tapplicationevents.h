@@ -1,4 +1,5 @@
-// Collects the hints (status tips) of everything under the pointer in a window.
+// Collects the hints (status tips) of everything under the pointer in a window, and tells when
+// the window's event loop has nothing more to do.
 #pragma once
 
 #include <QObject>
@@ -14,10 +15,13 @@ public:
 
 signals:
     void OnHint();
+    // The event loop ran out of events while the window is shown.
+    void OnIdle();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *FWindow;
     QString FHint;
 };

@@ -34,6 +34,19 @@ void TScrollBox::ShowPlaceholder(bool show)
     }
 }
 
+void TScrollBox::ScrollInView(const QRect &area)
+{
+    const QRect view = viewport()->rect();
+    const auto scrollBy = [](int first, int last, int viewFirst, int viewLast) {
+        if (first < viewFirst)
+            return first - viewFirst;
+        return last > viewLast ? std::min(last - viewLast, first - viewFirst) : 0;
+    };
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value()
+                                    + scrollBy(area.left(), area.right(), view.left(), view.right()));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + scrollBy(area.top(), area.bottom(), view.top(), view.bottom()));
+}
+
 void TScrollBox::childEvent(QChildEvent *event)
 {
     QAbstractScrollArea::childEvent(event);

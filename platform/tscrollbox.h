@@ -16,6 +16,8 @@ public:
     QString PlaceholderText() const { return FPlaceholderText; }
     void SetPlaceholderText(const QString &text);
     void ShowPlaceholder(bool show);
+    // Scrolls the least that brings `area` (client-area coordinates, as scrolled now) into view.
+    void ScrollInView(const QRect &area);
 
 signals:
     // The pointer moved over the box's own empty area.

@@ -22,6 +22,7 @@ private slots:
     void penStyleList();
     void penStyleThatIsNoStyle();
     void wholeRun();
+    void mapCheckFollowsTheWork();
 
 private:
     THotSpot *Draw(QPoint from, QPoint to);
@@ -79,8 +80,8 @@ void TestDetails::pickers()
 
 void TestDetails::panelStates()
 {
-    const QList<QWidget *> details{Form->eURL, Form->eTarget, Form->eTitle, Form->eCoord,
-                                   Form->lURL, Form->lTarget, Form->lTitle, Form->lCoord};
+    const QList<QWidget *> details{Form->eURL, Form->eTarget, Form->eTitle, Form->eAlt, Form->eCoord,
+                                   Form->lURL, Form->lTarget, Form->lTitle, Form->lAlt, Form->lCoord};
     const QList<QWidget *> always{Form->cbColour, Form->cbPenStyle, Form->cbShape,
                                   Form->eName, Form->eImage, Form->cbIncludeImage};
     const auto check = [&](bool selected) {
@@ -117,10 +118,15 @@ void TestDetails::typingGoesIntoTheSelection()
     QTest::keyClicks(Form->eURL, "ml");
     QTest::keyClicks(Form->eTitle, "Home page");
     QTest::keyClicks(Form->eTarget->lineEdit(), "frame1");
+    QTest::keyClicks(Form->eAlt, "Ho");
+    QCOMPARE(spot->Alt, QByteArray("Ho"));
+    QTest::keyClicks(Form->eAlt, "me");
     SpinIdle(); // the refresh must not undo or disturb what was typed
     QCOMPARE(spot->URL, QByteArray("a.html"));
     QCOMPARE(spot->Title, QByteArray("Home page"));
     QCOMPARE(spot->Target, QByteArray("frame1"));
+    QCOMPARE(spot->Alt, QByteArray("Home"));
+    QVERIFY(Form->BuildMapMarkup().contains("TITLE=\"Home page\" ALT=\"Home\">"));
     QCOMPARE(Form->eURL->text(), QStringLiteral("a.html"));
     QTest::keyClick(Form->eURL, Qt::Key_Backspace);
     QCOMPARE(spot->URL, QByteArray("a.htm"));
@@ -297,6 +303,64 @@ void TestDetails::wholeRun()
     QCOMPARE(QColor(shot.pixel(30, 35)), QColor(Qt::white)); // clear inside
     QCOMPARE(QColor(shot.pixel(120, 10)), QColor(Qt::blue)); // top of the circle
     QCOMPARE(QColor(shot.pixel(104, 12)), QColor(Qt::white)); // the bounds' corner, outside the circle
+}
+
+void TestDetails::mapCheckFollowsTheWork()
+{
+    const auto lines = [this] {
+        QStringList texts;
+        for (int i = 0; i < Form->lbMapCheck->count(); ++i)
+            texts << Form->lbMapCheck->item(i)->text();
+        return texts;
+    };
+    QVERIFY(Form->lbMapCheck->isHidden()); // nothing to say: the picture keeps its room
+    Form->eName->setText("nav");
+    THotSpot *first = Draw({20, 20}, {120, 100});
+    QTest::keyClicks(Form->eURL, "a.html");
+    QTest::keyClicks(Form->eAlt, "Home");
+    SpinIdle();
+    QVERIFY(Form->lbMapCheck->isHidden());
+    QVERIFY(!first->Marked());
+
+    THotSpot *second = Draw({40, 40}, {80, 80}); // wholly inside the first: a browser never gets there
+    SpinIdle();
+    QVERIFY(Form->lbMapCheck->isVisible());
+    QCOMPARE(lines(), QStringList({"Area 2: a browser never follows it: it lies wholly under area 1, earlier in the map",
+                                   "Area 2: its link is empty: clicked, it reloads the page",
+                                   "Area 2: it has no alternative text: screen readers read out its link instead, and validators report it"}));
+    QCOMPARE(Form->lMapCheck->text(), QStringLiteral("Map check: 3 findings"));
+    QVERIFY(second->Marked() && !first->Marked());
+    // The outline keeps its colour and style.
+    QCOMPARE(second->PenColor(), Form->cbColour->ColorValue());
+
+    QTest::keyClicks(Form->eURL, "b.html");
+    SpinIdle();
+    QCOMPARE(lines().size(), 2);
+
+    // Activating a line, by keyboard or by a click, selects its hotspot.
+    for (const bool byKey : {true, false}) {
+        QTest::mouseClick(Form->Image1, Qt::LeftButton, {}, {395, 295});
+        QVERIFY(!Form->Handle1->Attached());
+        Form->lbMapCheck->setFocus();
+        Form->lbMapCheck->setCurrentRow(0);
+        if (byKey)
+            QTest::keyClick(Form->lbMapCheck, Qt::Key_Return);
+        else
+            QTest::mouseClick(Form->lbMapCheck->viewport(), Qt::LeftButton, {},
+                              Form->lbMapCheck->visualItemRect(Form->lbMapCheck->item(0)).center());
+        QCOMPARE(Form->Handle1->AttachedControl(), second);
+    }
+
+    // Moved out from under the first, it has nothing more to be told but its alternative text.
+    QTest::mouseClick(Form->Image1, Qt::LeftButton, {}, {395, 295});
+    ClickThroughWindow(second, {2, 2});
+    for (int i = 0; i < 200; ++i)
+        QTest::keyClick(Form->Handle1, Qt::Key_Right);
+    SpinIdle();
+    QCOMPARE(lines(), QStringList({"Area 2: it has no alternative text: screen readers read out its link instead, and validators report it"}));
+    delete second;
+    SpinIdle();
+    QVERIFY(Form->lbMapCheck->isHidden());
 }
 
 QTEST_MAIN(TestDetails)

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSet>
 #include <QStatusTipEvent>
 #include <QToolTip>
 #include <QMessageBox>
@@ -75,12 +76,12 @@ void TestEditor::layoutNamesAndKinds()
     const char *widgets[] = {"StatusBar1", "Panel1", "Panel2", "Panel3", "ToolBar1", "ToolBar2",
                              "pnlStatus", "ScrollBox1", "Image1", "Handle1", "Label1", "eName",
                              "lbImageName", "eImage", "cbIncludeImage", "lURL", "eURL", "lTarget",
-                             "eTarget", "lTitle", "eTitle", "lCoord", "eCoord", "lColour", "cbColour",
+                             "eTarget", "lTitle", "eTitle", "lAlt", "eAlt", "lCoord", "eCoord", "lColour", "cbColour",
                              "lPenStyle", "cbPenStyle", "Label2", "cbShape", "Bevel1", "Bevel2",
                              "Bevel3", "OpenPictureDialog1"};
     for (const char *name : widgets)
         QVERIFY2(Form->findChild<QWidget *>(QLatin1String(name)), name);
-    for (const char *name : {"eName", "eImage", "eURL", "eTitle", "eCoord"})
+    for (const char *name : {"eName", "eImage", "eURL", "eTitle", "eAlt", "eCoord"})
         QVERIFY2(Form->findChild<QLineEdit *>(QLatin1String(name)), name);
     QVERIFY(Form->findChild<QComboBox *>("eTarget")->isEditable());
     QVERIFY(!Form->findChild<QComboBox *>("cbShape")->isEditable());
@@ -88,6 +89,18 @@ void TestEditor::layoutNamesAndKinds()
     QVERIFY(Form->findChild<QAbstractScrollArea *>("ScrollBox1"));
     QVERIFY(qobject_cast<QFileDialog *>(Form->findChild<QWidget *>("OpenPictureDialog1")));
     QVERIFY(Form->findChild<QFileDialog *>("OpenPictureDialog1")->testOption(QFileDialog::DontUseNativeDialog));
+    // The alternative text field: its own access key, its hint.
+    QCOMPARE(Form->lAlt->buddy(), Form->eAlt);
+    QCOMPARE(Form->eAlt->statusTip(), QStringLiteral("Hotspot Alternative Text"));
+    QStringList keys;
+    for (const QLabel *label : Form->pnlStatus->findChildren<QLabel *>())
+        if (const qsizetype amp = label->text().indexOf('&'); amp >= 0)
+            keys << label->text().mid(amp + 1, 1).toLower();
+    for (const QAction *action : Form->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+        if (const qsizetype amp = action->text().indexOf('&'); amp >= 0)
+            keys << action->text().mid(amp + 1, 1).toLower();
+    QVERIFY(keys.contains("x"));
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     // The picture and the handle live on the scroll box's client area.
     QCOMPARE(Form->Image1->parentWidget(), Form->ScrollBox1->viewport());
     QCOMPARE(Form->Handle1->parentWidget(), Form->ScrollBox1->viewport());
@@ -165,10 +178,10 @@ void TestEditor::tabOrder()
     Form->eName->setFocus();
     QStringList visited{QStringLiteral("eName")};
     // The detail fields start disabled; enable them as a selection would.
-    for (QWidget *w : {(QWidget *)Form->eURL, (QWidget *)Form->eTarget, (QWidget *)Form->eTitle})
+    for (QWidget *w : {(QWidget *)Form->eURL, (QWidget *)Form->eTarget, (QWidget *)Form->eTitle, (QWidget *)Form->eAlt})
         w->setEnabled(true);
     Form->eName->setFocus();
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *focus = QApplication::focusWidget();
         // An editable combo box hands its focus to its line edit.
@@ -177,7 +190,7 @@ void TestEditor::tabOrder()
         visited << (focus ? focus->objectName() : QString());
     }
     QCOMPARE(visited, QStringList({"eName", "eImage", "cbIncludeImage", "eURL", "eTarget", "cbColour",
-                                   "cbPenStyle", "cbShape", "eTitle"}));
+                                   "cbPenStyle", "cbShape", "eTitle", "eAlt"}));
 }
 
 void TestEditor::emptyNameRefused_data()

@@ -170,7 +170,7 @@ void TestMapFile::openPageThenOk_data()
     QTest::newRow("lower case, unquoted, extra attributes")
         << QByteArray("<html><body><map name=nav class=x><area shape=rect coords=1,2,30,40 href=a.html alt=A target=_top>"
                       "<area shape=circle coords=50,50,10 nohref title=Ten></map></body></html>")
-        << QByteArray("<MAP NAME=\"nav\">\n<AREA SHAPE=\"RECT\" COORDS=\"1,2,30,40\" HREF=\"a.html\" TARGET=\"_top\">\n"
+        << QByteArray("<MAP NAME=\"nav\">\n<AREA SHAPE=\"RECT\" COORDS=\"1,2,30,40\" HREF=\"a.html\" TARGET=\"_top\" ALT=\"A\">\n"
                       "<AREA SHAPE=\"CIRCLE\" COORDS=\"50,50,10\" HREF=\"\" TITLE=\"Ten\">\n</MAP>\n")
         << QString();
     // The picture named by the page is missing: the location is kept, the switch is on, and

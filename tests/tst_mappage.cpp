@@ -21,7 +21,7 @@ QByteArray Summary(const TReadMap &map)
     for (const TAreaValues &a : map.Areas)
         out += ShapeKeyword(a.Shape)[0] + QByteArray::number(a.ImageBounds.x()) + ',' + QByteArray::number(a.ImageBounds.y())
             + ',' + QByteArray::number(a.ImageBounds.width()) + ',' + QByteArray::number(a.ImageBounds.height()) + '['
-            + a.URL + '|' + a.Target + '|' + a.Title + "] ";
+            + a.URL + '|' + a.Target + '|' + a.Title + (a.Alt.isEmpty() ? QByteArray() : '|' + a.Alt) + "] ";
     return out + "skipped " + QByteArray::number(map.Skipped);
 }
 
@@ -86,7 +86,10 @@ void TestMapPage::readPages_data()
         << QByteArray("<html><body><p>Hi</p><img class=x src=pics/a.gif usemap=#m alt='A map'>"
                       "<map name=m id=q><area shape=rect coords=1,2,3,4 href=x.html alt=X nohref>"
                       "<area shape=circle coords='5, 6, 7' href=\"y.html\" title='Why'></map></body></html>")
-        << QByteArray("m|img:pics/a.gif|R1,2,2,2[x.html||] C-2,-1,14,14[y.html||Why] skipped 0");
+        << QByteArray("m|img:pics/a.gif|R1,2,2,2[x.html|||X] C-2,-1,14,14[y.html||Why] skipped 0");
+    QTest::newRow("alternative text, any case") << QByteArray("<map name=m><area coords=0,0,1,1 href=a ALT='Home'>"
+                                                             "<AREA COORDS=1,1,2,2 Alt=\"Shop &amp; more\"></map>")
+                                                << QByteArray("m|-|R0,0,1,1[a|||Home] R1,1,1,1[|||Shop &amp; more] skipped 0");
     QTest::newRow("two maps: the one the image uses")
         << QByteArray("<map name=first><area coords=0,0,1,1 href=f></map><map name=second><area coords=0,0,2,2 href=s></map>"
                       "<img src=i.gif usemap=\"#second\">")
@@ -210,12 +213,13 @@ void TestMapPage::valuesComeBackAsWritten()
         return value > 0 ? text.insert(value + (text[value] == '"' || text[value] == '\'' ? 1 : 0), prefix) : text;
     };
     const QByteArray page = "<img " + as("usemap", "#") + ' ' + as("src") + "><map " + as("name")
-        + "><area coords=0,0,1,1 " + as("href") + ' ' + as("target") + ' ' + attribute + "></map>";
+        + "><area coords=0,0,1,1 " + as("href") + ' ' + as("target") + ' ' + as("alt") + ' ' + attribute + "></map>";
     const TReadMap map = ReadMapMarkup(page);
     QCOMPARE(map.Areas.size(), 1);
     QCOMPARE(map.Areas[0].Title, value);
     QCOMPARE(map.Areas[0].URL, value);
     QCOMPARE(map.Areas[0].Target, value);
+    QCOMPARE(map.Areas[0].Alt, value);
     QCOMPARE(map.Name, value);
     if (!value.isEmpty()) {
         QVERIFY(map.ImageUsesMap);

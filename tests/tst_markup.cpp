@@ -194,6 +194,13 @@ void TestMarkup::markup_data()
         << QByteArray("<MAP NAME=\"a\"b&c\">\n<AREA SHAPE=\"CIRCLE\" COORDS=\"5,5,5\" HREF=\"q.cgi?a=1&b=\"2\"\""
                       " TARGET=\"<t>\" TITLE=\"Tom & \"Jerry\"\">\n</MAP>\n");
 
+    TMapValues alt = empty;
+    alt.Areas = {{stRectangle, QRect(1, 2, 3, 4), "a.html", "_top", "Home", "Home page"},
+                 {stCircle, QRect(0, 0, 10, 10), "", "", "", "\"quoted\" & <verbatim>"}};
+    QTest::newRow("alternative text after the title, verbatim") << alt
+        << QByteArray("<MAP NAME=\"m\">\n<AREA SHAPE=\"RECT\" COORDS=\"1,2,4,6\" HREF=\"a.html\" TARGET=\"_top\" TITLE=\"Home\""
+                      " ALT=\"Home page\">\n<AREA SHAPE=\"CIRCLE\" COORDS=\"5,5,5\" HREF=\"\" ALT=\"\"quoted\" & <verbatim>\">\n</MAP>\n");
+
     TMapValues spaces = empty;
     spaces.Name = "  ";
     spaces.Areas = {Area(stRectangle, QRect(0, 0, 0, 0), " ", {}, " ")};

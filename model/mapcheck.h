@@ -1,0 +1,37 @@
+// What a browser will do with a map, told before the page goes out: areas it never follows, or
+// follows where the editor shows another on top, and markup that browsers, validators and
+// screen readers stumble on.
+#pragma once
+
+#include "model/mapmarkup.h"
+
+#include <QString>
+#include <QVector>
+
+enum class TFindingKind {
+    Unreachable,    // earlier areas cover it wholly: a browser follows them, never it
+    PartlyCovered,  // earlier areas cover part of it
+    NoSize,         // no width or height, or radius 0: nothing to click
+    OutsidePicture, // wholly outside the picture
+    PartlyOutside,  // partly outside the picture
+    EmptyLink,      // HREF="" reloads the page
+    NoAlt,          // no alternative text
+    Quote,          // a value holds a double quote, which ends its attribute early
+    SpaceInName,    // the map name holds a space: usemap will not find it
+    SmallTarget,    // less than 24 by 24 pixels, the least a pointer target should be
+    NotChecked,     // overlaps too many or too large to work out
+};
+
+struct TFinding {
+    int Area = -1; // the area's place in the markup, from 0; -1 for the map as a whole
+    TFindingKind Kind = TFindingKind::NotChecked;
+    QVector<int> Over; // Unreachable, PartlyCovered: the earlier areas that lie over it
+    QString Text;      // "Area 3: ..." (counted from 1) or "Map: ...", in plain words
+};
+
+// Overlaps are judged in picture pixels as a browser judges them: a rectangle holds pixel
+// (x, y) when x1 <= x < x2 and y1 <= y < y2, a circle when the pixel's centre lies inside it;
+// where areas overlap, the first in the markup is followed. Only pixels of the picture count
+// (any pixel right and below its corner while there is no picture). Findings come area by
+// area, the map's own first.
+QVector<TFinding> CheckMap(const TMapValues &map);
