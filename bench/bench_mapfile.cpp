@@ -1,5 +1,5 @@
-// What a big map costs: opening a page of many areas with Open Map, and closing the dialog that
-// holds them, for 100 and for 10,000 areas. Each hotspot must cost the same however many there
+// What a big map costs: opening a page of many areas with Open Map (its map check included),
+// and closing the dialog that holds them, for 100 and for 10,000 areas. Each hotspot must cost the same however many there
 // are: the 10,000 rows at most about 100 times the 100 rows.
 #include "editor/frmtavrel.h"
 
@@ -48,6 +48,7 @@ void OpenMapPage(benchmark::State &state)
         auto form = ShownEditor();
         state.ResumeTiming();
         form->OpenMapFile(page);
+        form->ApplicationEvents1Idle(); // the map check, at the first idle moment
         QCoreApplication::processEvents(); // the repaint, and the scroll range settled
         state.PauseTiming();
         if (form->HotSpots().size() != state.range(0))

@@ -6,6 +6,7 @@
 #include "model/mapcheck.h"
 
 #include <QSet>
+#include <algorithm>
 
 void Tfrmtavrel::ApplicationEvents1Idle()
 {
@@ -25,8 +26,12 @@ void Tfrmtavrel::ApplicationEvents1Idle()
     }
     if (texts != FFindingsShown) { // a keystroke seldom changes what is found
         lbMapCheck->clear();
-        for (const TFinding &finding : findings)
+        // A list of thousands of wrapped lines takes long to lay out and is read by no one.
+        constexpr int MaxListed = 200;
+        for (const TFinding &finding : findings.first(std::min<qsizetype>(findings.size(), MaxListed)))
             (new QListWidgetItem(finding.Text, lbMapCheck))->setData(Qt::UserRole, finding.Area);
+        if (findings.size() > MaxListed)
+            (new QListWidgetItem(tr("... and %1 more").arg(findings.size() - MaxListed), lbMapCheck))->setData(Qt::UserRole, -1);
         lMapCheck->setText(findings.size() == 1 ? tr("Map check: 1 finding")
                                                 : tr("Map check: %1 findings").arg(findings.size()));
         // Out of the way while there is nothing to say: the picture keeps its room.
