@@ -1,5 +1,7 @@
 #include "model/mapfile.h"
 
+#include "model/regularfile.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -89,23 +91,11 @@ bool SaveTextFile(const QString &path, const QByteArray &text, QString *error)
 
 std::optional<QByteArray> ReadTextFile(const QString &path, qint64 maxBytes, QString *error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = SystemWords(errno);
-        return std::nullopt;
-    }
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        *error = file.errorString();
+    const std::optional<qint64> size = OpenRegularFile(path, file, error);
+    if (!size)
         return std::nullopt;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        *error = Tr("it is not a regular file");
-        return std::nullopt;
-    }
-    if (status.st_size > maxBytes) {
+    if (*size > maxBytes) {
         *error = TooLarge(maxBytes);
         return std::nullopt;
     }

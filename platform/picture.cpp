@@ -1,16 +1,14 @@
 #include "platform/picture.h"
 
+#include "model/regularfile.h"
 #include "platform/picturedecoders.h"
 #include "platform/picturememory.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QScopeGuard>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,7 +18,6 @@ QString Reason(TRefusal refusal)
     switch (refusal) {
     case TRefusal::Kind:
         return QCoreApplication::translate("LoadPicture", "only BMP, GIF and JFIF JPEG pictures can be opened");
-    case TRefusal::NotRegular: return QCoreApplication::translate("LoadPicture", "it is not a regular file");
     case TRefusal::Cap:
         return QCoreApplication::translate("LoadPicture", "the picture would take more than 256 MiB of memory");
     case TRefusal::CutShort: return QCoreApplication::translate("LoadPicture", "the file is cut short");
@@ -104,6 +101,12 @@ bool FitsCap(qint64 width, qint64 height, qint64 workingBytes)
         && workingBytes >= 0 && width * height <= (MaxPictureBytes - workingBytes) / 4;
 }
 
+bool LoadablePictureKind(TPictureKind kind)
+{
+    return kind == TPictureKind::Gif87a || kind == TPictureKind::Gif89a || kind == TPictureKind::Bitmap
+        || kind == TPictureKind::Jfif;
+}
+
 TPictureKind SniffPictureKind(const QByteArray &head)
 {
     if (head.startsWith("GIF8"))
@@ -119,19 +122,15 @@ TPictureKind SniffPictureKind(const QByteArray &head)
 
 std::optional<QImage> LoadPictureFile(const QString &fileName, QString *whyNot)
 {
-    // Opened without blocking, then checked through the descriptor itself: a pipe or a device
-    // put in the file's place can neither stall the open nor be read.
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Refuse(whyNot, SystemReason(errno));
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return Refuse(whyNot, TRefusal::NotRegular);
+    QFile file;
+    QString why;
+    const std::optional<qint64> size = OpenRegularFile(fileName, file, &why);
+    if (!size)
+        return Refuse(whyNot, why);
     // A file as big as the cap cannot be read into memory without passing it.
-    if (status.st_size > MaxPictureBytes)
+    if (*size > MaxPictureBytes)
         return Refuse(whyNot, TRefusal::Cap);
-    const std::optional<TPageBlock> snapshot = Snapshot(fd, status.st_size, whyNot);
+    const std::optional<TPageBlock> snapshot = Snapshot(file.handle(), *size, whyNot);
     if (!snapshot)
         return std::nullopt;
     return Decode({snapshot->Data(), snapshot->Size()}, whyNot);

@@ -13,6 +13,8 @@ enum class TPictureKind { Unknown, Gif87a, Gif89a, Bitmap, Png, Jfif };
 
 // Tells the kind from up to the first 11 bytes of a file.
 TPictureKind SniffPictureKind(const QByteArray &head);
+// The kinds that load: bitmaps, GIFs and JFIF JPEGs.
+bool LoadablePictureKind(TPictureKind kind);
 
 // The picture in the screen's pixel format, or nothing when it cannot be loaded: only bitmaps,
 // GIFs and JFIF JPEGs load. Loading never shows or logs anything; on failure *whyNot, when

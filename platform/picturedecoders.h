@@ -11,7 +11,7 @@
 #include <variant>
 
 // Why a picture does not load; the loader puts each into words for the user.
-enum class TRefusal { Kind, NotRegular, Cap, CutShort, Damaged };
+enum class TRefusal { Kind, Cap, CutShort, Damaged };
 
 // A decoded picture, or why there is none.
 using TDecoded = std::variant<QImage, TRefusal>;

@@ -1,5 +1,8 @@
 #include "platform/topenpicturedialog.h"
 
+#include "model/regularfile.h"
+#include "platform/picture.h"
+
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -33,7 +36,19 @@ bool TOpenPictureDialog::Execute()
 
 void TOpenPictureDialog::ShowPreview(const QString &path)
 {
-    QImageReader reader(path);
+    // Read as the loader reads: a pipe chosen in the list must not stall the dialog, and a
+    // picture that will not open is not shown as if it would.
+    QFile file;
+    QString why;
+    if (path.isEmpty() || !OpenRegularFile(path, file, &why)) {
+        FPreview->clear();
+        return;
+    }
+    if (!LoadablePictureKind(SniffPictureKind(file.peek(11)))) {
+        FPreview->setText(tr("(does not open)"));
+        return;
+    }
+    QImageReader reader(&file);
     const QSize size = reader.size();
     // Decode only a preview-sized picture where the reader can, and nothing absurd.
     if (!size.isValid() || qint64(size.width()) * size.height() > 64LL * 1024 * 1024) {

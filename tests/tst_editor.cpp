@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSet>
+#include <sys/stat.h>
 #include <QStatusTipEvent>
 #include <QToolTip>
 #include <QMessageBox>
@@ -39,6 +40,8 @@ private slots:
     void noPopupOutlivesAFileDialog();
     void emptyPictureAreaSaysHowToStart();
     void f1OpensHelp();
+    void picturePreview_data();
+    void picturePreview();
 
 private:
     Tfrmtavrel *Form = nullptr;
@@ -415,6 +418,36 @@ void TestEditor::f1OpensHelp()
 {
     const QString shown = MessageFrom([this] { QTest::keyClick(Form->eName, Qt::Key_F1); });
     QVERIFY2(shown.contains("tavrel.chm"), qPrintable(shown));
+}
+
+void TestEditor::picturePreview_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("shown"); // "picture", or the preview's text
+    QTest::newRow("a bitmap") << Picture("p.bmp", {300, 200}, Qt::red, "BMP") << "picture";
+    QTest::newRow("a PNG, which does not open") << Picture("p.png", {30, 20}, Qt::red, "PNG") << "(does not open)";
+    const QString fifo = Dir.filePath("pipe.bmp");
+    QFile::remove(fifo);
+    mkfifo(QFile::encodeName(fifo).constData(), 0600);
+    QTest::newRow("a pipe, which must not stall the dialog") << fifo << "";
+}
+
+void TestEditor::picturePreview()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, shown);
+    TestSupport::ModalDriver<QFileDialog> files(QString(), [&](QFileDialog *dialog) {
+        auto *preview = dialog->findChild<QLabel *>("Preview");
+        QVERIFY(preview);
+        emit dialog->currentChanged(file); // as when the user picks it in the list
+        if (shown == "picture")
+            QVERIFY(!preview->pixmap().isNull() && preview->pixmap().width() <= 160);
+        else
+            QCOMPARE(preview->text(), shown);
+        dialog->reject();
+    });
+    ClickToolButton(Form, "actOpenImage");
+    QVERIFY(files.ran());
 }
 
 QTEST_MAIN(TestEditor)

@@ -1,0 +1,12 @@
+// Opening a file that is to be read whole: what is checked is what is read.
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <optional>
+
+// Opens `path` for reading without waiting (a pipe or a device put in a file's place can
+// neither stall the open nor be read) and checks through the open descriptor that it is a
+// regular file. Its size, or nothing with `why` saying why in a few words for the user: the
+// system's own, or "it is not a regular file".
+std::optional<qint64> OpenRegularFile(const QString &path, QFile &file, QString *why);
