@@ -42,6 +42,7 @@ void Tfrmtavrel::FormCreate()
     // An empty picture takes no room and receives no pointer events.
     Image1->setGeometry(0, 0, 0, 0);
     cbShape->setCurrentIndex(0);
+    FollowZoom(); // shows the zoom, 100 %
 }
 
 QList<THotSpot *> Tfrmtavrel::HotSpots() const
@@ -67,7 +68,7 @@ TMapValues Tfrmtavrel::MapValues() const
 
 TView Tfrmtavrel::View() const
 {
-    return {Image1->pos()};
+    return Image1->View();
 }
 
 QByteArray Tfrmtavrel::BuildMapMarkup() const
@@ -136,6 +137,7 @@ void Tfrmtavrel::actOpenImageExecute()
     QString why;
     if (std::optional<QImage> picture = LoadPictureFile(path, &why)) {
         Image1->SetPicture(std::move(*picture));
+        FollowZoom(); // in case the new picture could not be shown at the zoom it was
         FPictureLocation = eImage->text();
     } else { // the field keeps the path and the picture stays; say why, until the next hint
         HoldHint(tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why), startHint);

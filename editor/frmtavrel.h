@@ -66,6 +66,14 @@ public slots:
     void ScrollBox1MouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
     void actHotSpotDeleteExecute();
 
+    void actZoomInExecute();
+    void actZoomOutExecute();
+    void actZoomActualExecute();
+    void actZoomFitExecute();
+    void actZoomInUpdate();
+    void actZoomOutUpdate();
+    void ScrollBox1MouseWheel(QObject *Sender, Qt::KeyboardModifiers Shift, int WheelDelta, QPoint MousePos, bool &Handled);
+
     void actHotSpotDeleteUpdate();
     void eURLChange();
     void eTargetChange();
@@ -81,6 +89,12 @@ protected:
 private:
     // How the picture is shown in the scroll box.
     TView View() const;
+    // Shows the picture at `zoom`, keeping the picture point under `anchor` (box space) there
+    // as far as the scroll range allows.
+    void ZoomTo(int zoom, QPoint anchor);
+    // Places every hotspot and the handle for the zoom shown, and shows the zoom.
+    void FollowZoom();
+    QPoint ViewCentre() const;
     // A hotspot with the pickers' colour and pen style, above all others, not selected.
     THotSpot *CreateHotSpot(TShapeType shape, const QRect &imageBounds);
     // Replaces the map with one read from a page; false when the user keeps the current one.
@@ -107,6 +121,7 @@ private:
     QString FHeldOverHint;
     bool FDrawing = false;
     QPoint FStartPoint, FEndPoint;
+    int FWheelTurn = 0; // of the wheel with Ctrl held, not yet a whole notch
 };
 
 // Texts cross between widgets and markup as the system's 8-bit encoding, UTF-8, unchanged.

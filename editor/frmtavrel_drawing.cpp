@@ -10,6 +10,12 @@
 
 void Tfrmtavrel::DrawRubberBand(QPoint p1, QPoint p2, TPenMode mode)
 {
+    // Zoomed, the band goes on the screen, not into the picture, whose reduced copies would
+    // not show it; it looks the same there: inverted, one pixel wide, gone when drawn again.
+    if (Image1->Zoom() != 0) {
+        Image1->InvertOutline(p1, p2);
+        return;
+    }
     TCanvas &canvas = Image1->Canvas();
     canvas.PenMode = mode;
     canvas.Rectangle(p1, p2);
@@ -88,10 +94,14 @@ void Tfrmtavrel::actHotSpotDeleteExecute()
     Handle1->Detach();
 }
 
-void Tfrmtavrel::Handle1Moved(QObject *, const QRect &, const QRect &After, bool)
+void Tfrmtavrel::Handle1Moved(QObject *, const QRect &Before, const QRect &After, bool ByKey)
 {
     if (THotSpot *spot = SelectedHotSpot()) {
-        spot->SetImageBounds(BoxToImage(After, View()), View());
+        // In picture pixels, whatever the zoom: a key moves one, a drag whole ones.
+        const QRect bounds = ByKey ? NudgedImageBounds(spot->ImageBounds(), Before, After)
+                                   : DraggedImageBounds(spot->ImageBounds(), Before, After, View().Zoom);
+        spot->SetImageBounds(bounds, View());
+        Handle1->Follow(); // the hotspot may lie a little off where the handle put it
         ShowCoordinates(spot); // at once, not only at the next idle moment
     }
 }

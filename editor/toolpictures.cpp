@@ -4,6 +4,16 @@
 #include <QPainterPath>
 
 namespace {
+// A magnifying glass, its lens left free for a sign.
+void DrawLens(QPainter &p, const QColor &ink, const QColor &accent)
+{
+    p.setPen(QPen(accent, 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(20, 20), QPointF(27, 27));
+    p.setPen(QPen(ink, 1.5));
+    p.setBrush(QColor(200, 230, 255));
+    p.drawEllipse(QPointF(13, 13), 9, 9);
+}
+
 void DrawPicture(QPainter &p, int index, const QColor &ink, const QColor &accent)
 {
     p.setRenderHint(QPainter::Antialiasing);
@@ -64,6 +74,37 @@ void DrawPicture(QPainter &p, int index, const QColor &ink, const QColor &accent
         p.drawLine(QPointF(16, 16), QPointF(27, 27));
         p.drawLine(QPointF(27, 16), QPointF(16, 27));
         break;
+    case tpZoomIn: // a magnifying glass with a plus
+    case tpZoomOut: // and with a minus
+        DrawLens(p, ink, accent);
+        p.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8.5, 13), QPointF(17.5, 13));
+        if (index == tpZoomIn)
+            p.drawLine(QPointF(13, 8.5), QPointF(13, 17.5));
+        break;
+    case tpZoomActual: { // a magnifying glass showing 1:1
+        DrawLens(p, ink, accent);
+        QFont font = p.font();
+        font.setPixelSize(9);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(QRectF(4, 4, 18, 18), Qt::AlignCenter, QStringLiteral("1:1"));
+        break;
+    }
+    case tpZoomFit: // a picture framed by the corners of the window
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(QColor(200, 230, 255));
+        p.drawRect(QRectF(9, 10, 14, 12));
+        p.setBrush(accent);
+        p.drawPolygon(QPolygonF({QPointF(9, 22), QPointF(14, 15), QPointF(18, 19), QPointF(23, 14), QPointF(23, 22)}));
+        p.setPen(QPen(accent, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        for (const QPointF corner : {QPointF(4, 4), QPointF(28, 4), QPointF(28, 28), QPointF(4, 28)}) {
+            const qreal dx = corner.x() < 16 ? 5 : -5, dy = corner.y() < 16 ? 5 : -5;
+            p.drawPolyline(QPolygonF({corner + QPointF(0, dy), corner, corner + QPointF(dx, 0)}));
+        }
+        break;
     default:
         break;
     }
@@ -79,6 +120,10 @@ QColor AccentOf(int index)
     case tpCancel: return QColor(200, 40, 40);
     case tpHelp: return QColor(40, 110, 200);
     case tpDeleteHotSpot: return QColor(200, 40, 40);
+    case tpZoomIn:
+    case tpZoomOut:
+    case tpZoomActual:
+    case tpZoomFit: return QColor(40, 120, 150);
     default: return Qt::black;
     }
 }

@@ -6,7 +6,10 @@
 #include <QPixmap>
 
 // Picture indexes as the actions' "imageIndex" in the layout refers to them.
-enum TToolPicture { tpSave, tpOK, tpOpen, tpOpenImage, tpCancel, tpHelp, tpDeleteHotSpot, tpCount };
+enum TToolPicture {
+    tpSave, tpOK, tpOpen, tpOpenImage, tpCancel, tpHelp, tpDeleteHotSpot,
+    tpZoomIn, tpZoomOut, tpZoomActual, tpZoomFit, tpCount
+};
 
 // Normal and highlighted forms (shown while the pointer is over a flat button).
 QPixmap ToolPicture(int index, bool highlighted);

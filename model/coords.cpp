@@ -3,24 +3,120 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+int FloorDiv(int a, int b)
+{
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
+// Multiplied by 2^zoom, rounded down when zoom is negative.
+int Scaled(int v, int zoom)
+{
+    return zoom >= 0 ? v * (1 << zoom) : FloorDiv(v, 1 << -zoom);
+}
+
+// Divided by 2^zoom, rounded down when zoom is positive.
+int Unscaled(int v, int zoom)
+{
+    return zoom >= 0 ? FloorDiv(v, 1 << zoom) : v * (1 << -zoom);
+}
+
+QPoint Scaled(QPoint p, int zoom) { return {Scaled(p.x(), zoom), Scaled(p.y(), zoom)}; }
+QPoint Unscaled(QPoint p, int zoom) { return {Unscaled(p.x(), zoom), Unscaled(p.y(), zoom)}; }
+
+// A rectangle from two corners, the far one excluded, as QRect(QPoint, QPoint) would not.
+QRect Between(QPoint topLeft, QPoint bottomRightOutside)
+{
+    return QRect(topLeft, QSize(bottomRightOutside.x() - topLeft.x(), bottomRightOutside.y() - topLeft.y()));
+}
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+} // namespace
+
 QPoint ImageToBox(QPoint image, const TView &view)
 {
-    return image + view.PictureOffset;
+    return Scaled(image, view.Zoom) + view.PictureOffset;
 }
 
 QRect ImageToBox(const QRect &image, const TView &view)
 {
-    return QRect(ImageToBox(image.topLeft(), view), image.size());
+    return Between(ImageToBox(image.topLeft(), view), ImageToBox(image.topLeft() + QPoint(image.width(), image.height()), view));
 }
 
 QPoint BoxToImage(QPoint box, const TView &view)
 {
-    return {box.x() + std::abs(view.PictureOffset.x()), box.y() + std::abs(view.PictureOffset.y())};
+    const QPoint inPicture(box.x() + std::abs(view.PictureOffset.x()), box.y() + std::abs(view.PictureOffset.y()));
+    return Unscaled(inPicture, view.Zoom);
 }
 
 QRect BoxToImage(const QRect &box, const TView &view)
 {
-    return QRect(BoxToImage(box.topLeft(), view), box.size());
+    return Between(BoxToImage(box.topLeft(), view), BoxToImage(box.topLeft() + QPoint(box.width(), box.height()), view));
+}
+
+int BoxToImageDistance(int box, int zoom)
+{
+    if (zoom <= 0)
+        return Unscaled(box, zoom);
+    const int half = (1 << zoom) / 2;
+    return box >= 0 ? (box + half) >> zoom : -((-box + half) >> zoom);
+}
+
+QSize PictureBoxSize(QSize picture, int zoom)
+{
+    // Rounded up when zoomed out, so that a picture never vanishes.
+    const auto side = [zoom](int v) { return zoom >= 0 ? Scaled(v, zoom) : -FloorDiv(-v, 1 << -zoom); };
+    return picture.isEmpty() ? QSize(0, 0) : QSize(side(picture.width()), side(picture.height()));
+}
+
+int MaxZoomFor(QSize picture)
+{
+    int zoom = MaxZoom;
+    const auto fits = [&](int z) {
+        return qint64(picture.width()) << z <= MaxImageCoordinate && qint64(picture.height()) << z <= MaxImageCoordinate;
+    };
+    while (zoom > 0 && !fits(zoom))
+        --zoom;
+    return zoom;
+}
+
+int FitZoom(QSize picture, QSize viewport, int maxZoom)
+{
+    if (picture.isEmpty())
+        return 0;
+    for (int zoom = maxZoom; zoom > MinZoom; --zoom) {
+        const QSize shown = PictureBoxSize(picture, zoom);
+        if (shown.width() <= viewport.width() && shown.height() <= viewport.height())
+            return zoom;
+    }
+    return MinZoom;
+}
+
+TView ZoomedAbout(const TView &view, int zoom, QPoint anchor)
+{
+    // The point under the anchor in eighths of a picture pixel: exact at every zoom, since
+    // 800 % shows an eighth of a picture pixel as one box pixel.
+    constexpr int finest = MaxZoom;
+    const QPoint fromPicture = anchor - view.PictureOffset;
+    const QPoint eighths = Scaled(fromPicture, finest - view.Zoom);
+    return {anchor - Scaled(eighths, zoom - finest), zoom};
+}
+
+QRect DraggedImageBounds(const QRect &image, const QRect &boxBefore, const QRect &boxAfter, int zoom)
+{
+    const auto moved = [zoom](int imageEdge, int before, int after) {
+        return imageEdge + BoxToImageDistance(after - before, zoom);
+    };
+    const int left = moved(image.x(), boxBefore.x(), boxAfter.x());
+    const int top = moved(image.y(), boxBefore.y(), boxAfter.y());
+    const int right = moved(image.x() + image.width(), boxBefore.x() + boxBefore.width(), boxAfter.x() + boxAfter.width());
+    const int bottom = moved(image.y() + image.height(), boxBefore.y() + boxBefore.height(), boxAfter.y() + boxAfter.height());
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QRect NudgedImageBounds(const QRect &image, const QRect &boxBefore, const QRect &boxAfter)
+{
+    return image.translated(Sign(boxAfter.x() - boxBefore.x()), Sign(boxAfter.y() - boxBefore.y()));
 }
 
 QVector<int> AreaCoords(TShapeType shape, const QRect &b)

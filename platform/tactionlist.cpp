@@ -14,6 +14,13 @@ TActionList::TActionList(QWidget *form, const TImageList &images) : QObject(form
         const QVariant image = action->property("imageIndex");
         if (image.isValid())
             action->setIcon(images.value(image.toInt()));
+        const QStringList secondary = action->property("SecondaryShortCuts").toStringList();
+        if (!secondary.isEmpty()) {
+            QList<QKeySequence> keys{action->shortcut()};
+            for (const QString &key : secondary)
+                keys.append(QKeySequence(key, QKeySequence::PortableText));
+            action->setShortcuts(keys);
+        }
         const QByteArray name = action->property("onUpdate").toByteArray();
         if (name.isEmpty())
             continue;

@@ -1,5 +1,6 @@
 // The action framework of a form: gives each action its picture from the image list (dynamic
-// property "imageIndex") and runs its update handler (property "onUpdate", a slot of the form) whenever
+// property "imageIndex") and the further shortcuts that trigger it (dynamic property
+// "SecondaryShortCuts", a list of key sequences, after its "shortcut"), and runs its update handler (property "onUpdate", a slot of the form) whenever
 // the event loop runs out of events, and again just before the action runs, so an action is
 // never carried out on a stale enabled state.
 #pragma once

@@ -3,7 +3,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
+
+// The largest widget is as far as an area may reach, so that any area can be shown at 100 %.
+static_assert(MaxImageCoordinate == QWIDGETSIZE_MAX);
 
 namespace {
 QRgb ToRgb(TColor c)
@@ -33,6 +37,30 @@ QRgb Apply(TPenMode mode, QRgb pen, QRgb dst)
     case pmCopy: break;
     }
     return pen;
+}
+
+// The outline of [left, right) by [top, bottom) as strips that never overlap, so that each of
+// its pixels is inverted exactly once.
+QVector<QRect> OutlineStrips(const QRect &r)
+{
+    const int left = r.left(), top = r.top(), w = r.width(), h = r.height();
+    if (w <= 0 || h <= 0)
+        return {};
+    QVector<QRect> strips{QRect(left, top, w, 1)};
+    if (h > 1)
+        strips.append(QRect(left, top + h - 1, w, 1));
+    if (h > 2) {
+        strips.append(QRect(left, top + 1, 1, h - 2));
+        if (w > 1)
+            strips.append(QRect(left + w - 1, top + 1, 1, h - 2));
+    }
+    return strips;
+}
+
+// The picture as drawn in the component's own coordinates.
+TView LocalView(int zoom)
+{
+    return {QPoint(0, 0), zoom};
 }
 } // namespace
 
@@ -94,9 +122,39 @@ void TImage::SetPicture(QImage picture)
     if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
         picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
     FPicture = std::move(picture);
-    resize(FPicture.size());
+    FReduced.Clear();
+    FOutlines.clear();
+    FZoom = std::min(FZoom, MaxZoomFor(FPicture.size()));
+    resize(PictureBoxSize(FPicture.size(), FZoom));
     update();
     emit OnChange(this);
+}
+
+void TImage::SetZoom(int zoom)
+{
+    zoom = std::clamp(zoom, MinZoom, MaxZoomFor(FPicture.size()));
+    if (zoom == FZoom)
+        return;
+    FZoom = zoom;
+    resize(PictureBoxSize(FPicture.size(), FZoom));
+    update();
+}
+
+void TImage::InvertOutline(QPoint p1, QPoint p2)
+{
+    const QRect r(QPoint(std::min(p1.x(), p2.x()), std::min(p1.y(), p2.y())),
+                  QSize(std::abs(p2.x() - p1.x()), std::abs(p2.y() - p1.y())));
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    if (!FOutlines.removeOne(r))
+        FOutlines.append(r);
+    UpdateOutline(r);
+}
+
+void TImage::UpdateOutline(const QRect &imageRect)
+{
+    for (const QRect &strip : OutlineStrips(ImageToBox(imageRect, LocalView(FZoom))))
+        update(strip);
 }
 
 void TImage::InsertComponent(QObject *component)
@@ -121,23 +179,63 @@ QList<QObject *> TImage::Components() const
 void TImage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const QRect area = event->rect();
-    painter.fillRect(area, palette().window());
-    if (!FPicture.isNull())
-        painter.drawImage(area.topLeft(), FPicture, area);
+    if (FZoom == 0) {
+        const QRect area = event->rect();
+        painter.fillRect(area, palette().window());
+        if (!FPicture.isNull())
+            painter.drawImage(area.topLeft(), FPicture, area);
+    } else {
+        PaintZoomed(painter, event->region());
+    }
+    if (!FOutlines.isEmpty()) {
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        for (const QRect &outline : std::as_const(FOutlines))
+            for (const QRect &strip : OutlineStrips(ImageToBox(outline, LocalView(FZoom))))
+                painter.fillRect(strip, Qt::white);
+    }
+}
+
+// Only the exposed rectangles, each from the picture pixels under it: a band or a handle's
+// move costs its few strips, however large the picture is shown.
+void TImage::PaintZoomed(QPainter &painter, const QRegion &region)
+{
+    const TView local = LocalView(FZoom);
+    if (FPicture.isNull()) {
+        for (const QRect &r : region)
+            painter.fillRect(r, palette().window());
+        return;
+    }
+    if (FZoom < 0) { // a reduced copy is exactly the size shown
+        const QImage &copy = FReduced.Halved(FPicture, -FZoom);
+        for (const QRect &r : region)
+            painter.drawImage(r.topLeft(), copy, r);
+        return;
+    }
+    // Nearest pixel, no smoothing: each picture pixel a square of whole screen pixels.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const QRect &r : region) {
+        const QRect source = QRect(BoxToImage(r.topLeft(), local), BoxToImage(r.bottomRight(), local)) & FPicture.rect();
+        if (!source.isEmpty())
+            painter.drawImage(ImageToBox(source, local), FPicture, source);
+    }
+}
+
+QPoint TImage::ToImage(QPointF local) const
+{
+    return BoxToImage(local.toPoint(), LocalView(FZoom));
 }
 
 void TImage::mousePressEvent(QMouseEvent *event)
 {
-    emit OnMouseDown(this, event->button(), event->modifiers(), event->position().toPoint());
+    emit OnMouseDown(this, event->button(), event->modifiers(), ToImage(event->position()));
 }
 
 void TImage::mouseMoveEvent(QMouseEvent *event)
 {
-    emit OnMouseMove(this, event->modifiers(), event->position().toPoint());
+    emit OnMouseMove(this, event->modifiers(), ToImage(event->position()));
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent *event)
 {
-    emit OnMouseUp(this, event->button(), event->modifiers(), event->position().toPoint());
+    emit OnMouseUp(this, event->button(), event->modifiers(), ToImage(event->position()));
 }

@@ -1,8 +1,11 @@
-// The picture component: shows one picture at its own size, reports pointer events in the
-// picture's coordinates, and owns the components created for it (the hotspots).
+// The picture component: shows one picture at its own size or zoomed, reports pointer events
+// in the picture's coordinates whatever the zoom, and owns the components created for it (the
+// hotspots).
 #pragma once
 
+#include "model/coords.h"
 #include "platform/graphics.h"
+#include "platform/reducedcopies.h"
 
 #include <QImage>
 #include <QList>
@@ -11,7 +14,8 @@
 
 class TImage;
 
-// Paints straight into the picture's pixels and repaints only what it touched.
+// Paints straight into the picture's pixels and repaints only what it touched. Zoomed out, the
+// picture is shown from reduced copies, which do not follow the canvas: draw on it at 100 %.
 class TCanvas {
 public:
     explicit TCanvas(TImage &image) : FImage(image) {}
@@ -38,10 +42,23 @@ public:
     ~TImage() override;
 
     const QImage &Picture() const { return FPicture; }
-    // Takes the picture over and sizes itself to it. The canvas works on 32-bit pixels: a
-    // picture in that format is taken as it is, with no copy; any other is converted.
+    // Takes the picture over and sizes itself to it at the zoom shown, lowered if the picture
+    // would be too large for it. The canvas works on 32-bit pixels: a picture in that format
+    // is taken as it is, with no copy; any other is converted.
     void SetPicture(QImage picture);
     TCanvas &Canvas() { return FCanvas; }
+
+    // Zoomed in, picture pixels are shown as crisp squares; zoomed out, smoothed. The zoom is
+    // kept within MinZoom and MaxZoomFor the picture.
+    int Zoom() const { return FZoom; }
+    void SetZoom(int zoom);
+    // How the picture is shown in its parent, the scroll box's client area.
+    TView View() const { return {pos(), FZoom}; }
+    // Inverts the outline of [p1, p2) (picture pixels, corners in any order) on the screen,
+    // not in the picture, one screen pixel wide at any zoom; the same call again takes it away.
+    void InvertOutline(QPoint p1, QPoint p2);
+    // Memory taken by the reduced copies the picture is shown from when zoomed out.
+    qint64 ReducedCopiesBytes() const { return FReduced.Bytes(); }
 
     // Owned components in creation order; a destroyed one leaves the list by itself.
     void InsertComponent(QObject *component);
@@ -63,8 +80,14 @@ protected:
 
 private:
     friend class TCanvas;
+    QPoint ToImage(QPointF local) const;
+    void PaintZoomed(QPainter &painter, const QRegion &region);
+    void UpdateOutline(const QRect &imageRect);
     QImage FPicture;
     TCanvas FCanvas{*this};
+    int FZoom = 0;
+    TReducedCopies FReduced;
+    QList<QRect> FOutlines; // inverted on the screen, in picture pixels
     // Destroyed ones leave gaps, closed up now and then: removing each at once would make
     // deleting many components cost the square of their number.
     QList<QPointer<QObject>> FComponents;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <utility>
 
@@ -178,4 +179,14 @@ void TScrollBox::ApplyRange()
     horizontalScrollBar()->setPageStep(page.width());
     verticalScrollBar()->setRange(0, std::max(0, FExtent.height() - page.height()));
     verticalScrollBar()->setPageStep(page.height());
+}
+
+void TScrollBox::wheelEvent(QWheelEvent *event)
+{
+    bool handled = false;
+    emit OnMouseWheel(this, event->modifiers(), event->angleDelta().y(), event->position().toPoint(), handled);
+    if (handled)
+        event->accept();
+    else
+        QAbstractScrollArea::wheelEvent(event);
 }

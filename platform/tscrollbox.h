@@ -22,6 +22,9 @@ public:
 signals:
     // The pointer moved over the box's own empty area.
     void OnMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
+    // The wheel turned over the client area or a control on it (which passed it on); MousePos
+    // is in the client area. A handler that sets Handled keeps the box from scrolling.
+    void OnMouseWheel(QObject *Sender, Qt::KeyboardModifiers Shift, int WheelDelta, QPoint MousePos, bool &Handled);
 
 protected:
     void childEvent(QChildEvent *event) override;
@@ -29,6 +32,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     // The client area's origin as scrolled, in the controls' unscrolled coordinates.

@@ -15,8 +15,14 @@ TStatusBar::TStatusBar(QWidget *parent) : QWidget(parent) {}
 QStringList TStatusBar::panels() const
 {
     QStringList out;
-    for (const Panel &p : FPanels)
-        out << (p.Centred ? QStringLiteral("%1 centre").arg(p.Width) : QString::number(p.Width));
+    for (const Panel &p : FPanels) {
+        QString entry = QString::number(p.Width);
+        if (p.Centred)
+            entry += QStringLiteral(" centre");
+        if (p.Before >= 0)
+            entry += QStringLiteral(" before %1").arg(p.Before);
+        out << entry;
+    }
     return out;
 }
 
@@ -28,6 +34,9 @@ void TStatusBar::setPanels(const QStringList &panels)
         Panel p;
         p.Width = words.value(0).toInt();
         p.Centred = words.contains(QLatin1String("centre"));
+        const qsizetype before = words.indexOf(QLatin1String("before"));
+        if (before >= 0)
+            p.Before = words.value(before + 1).toInt();
         FPanels.append(p);
     }
     update();
@@ -46,12 +55,28 @@ void TStatusBar::setPanelText(int index, const QString &text)
     update(panelRect(index));
 }
 
+QVector<int> TStatusBar::ShownOrder() const
+{
+    QVector<int> order;
+    for (int i = 0; i < FPanels.size(); ++i)
+        if (FPanels[i].Before < 0 || FPanels[i].Before >= FPanels.size() || FPanels[i].Before == i)
+            order.append(i);
+    for (int i = 0; i < FPanels.size(); ++i)
+        if (!order.contains(i))
+            order.insert(std::max<qsizetype>(0, order.indexOf(FPanels[i].Before)), i);
+    return order;
+}
+
 QRect TStatusBar::panelRect(int index) const
 {
+    const QVector<int> order = ShownOrder();
     int x = 0;
-    for (int i = 0; i < index; ++i)
-        x += FPanels[i].Width + PanelGap;
-    const bool last = index == FPanels.size() - 1;
+    for (int shown : order) {
+        if (shown == index)
+            break;
+        x += FPanels[shown].Width + PanelGap;
+    }
+    const bool last = !order.isEmpty() && index == order.constLast();
     const int w = last ? std::max(0, width() - x) : FPanels[index].Width;
     return QRect(x, 0, w, height());
 }

@@ -1,5 +1,6 @@
-// A status bar of fixed panels side by side; the last one reaches to the right end. A text too
-// long for its panel is cut short with an ellipsis and shown whole as the panel's tooltip.
+// A status bar of fixed panels side by side; the last one shown reaches to the right end. A
+// text too long for its panel is cut short with an ellipsis and shown whole as the panel's
+// tooltip.
 #pragma once
 
 #include <QStringList>
@@ -8,7 +9,8 @@
 
 class TStatusBar : public QWidget {
     Q_OBJECT
-    // One entry a panel: its width, optionally followed by "centre" for centred text.
+    // One entry a panel: its width, optionally followed by "centre" for centred text and by
+    // "before N" to be shown just before panel N rather than after the panels listed before it.
     Q_PROPERTY(QStringList panels READ panels WRITE setPanels)
 public:
     explicit TStatusBar(QWidget *parent = nullptr);
@@ -26,9 +28,12 @@ protected:
 
 private:
     QRect TextArea(int index) const;
+    // Panel indexes from left to right.
+    QVector<int> ShownOrder() const;
     struct Panel {
         int Width = 50;
         bool Centred = false;
+        int Before = -1; // shown before this panel; -1: in its place in the list
         QString Text;
     };
     QVector<Panel> FPanels;

@@ -69,11 +69,19 @@ void TStretchHandle::Attach(QWidget *control)
     FControl = control;
     if (parentWidget() != control->parentWidget())
         setParent(control->parentWidget());
-    setGeometry(control->geometry().adjusted(-Before, -Before, After, After));
+    Follow();
     raise();
     setEnabled(true);
     show();
     setFocus(Qt::OtherFocusReason);
+}
+
+void TStretchHandle::Follow()
+{
+    HideOutline();
+    FDragging = false;
+    if (FControl)
+        setGeometry(FControl->geometry().adjusted(-Before, -Before, After, After));
 }
 
 void TStretchHandle::Detach()

@@ -31,6 +31,9 @@ public:
     bool Attached() const { return !FControl.isNull(); }
     QWidget *AttachedControl() const { return FControl.data(); }
     void SetColors(TColor color, TColor secondaryColor);
+    // Frames the attached control again after something else placed it, ending a drag that
+    // was under way.
+    void Follow();
 
     QColor PrimaryColor() const { return FPrimary; }
     void SetPrimaryColor(const QColor &color);
