@@ -1,7 +1,6 @@
 #include "model/coords.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 int FloorDiv(int a, int b)
@@ -45,8 +44,9 @@ QRect ImageToBox(const QRect &image, const TView &view)
 
 QPoint BoxToImage(QPoint box, const TView &view)
 {
-    const QPoint inPicture(box.x() + std::abs(view.PictureOffset.x()), box.y() + std::abs(view.PictureOffset.y()));
-    return Unscaled(inPicture, view.Zoom);
+    // The offset is never positive, so this adds its magnitude; written as the inverse of
+    // ImageToBox, it holds as well for a view a zoom is about to scroll into range.
+    return Unscaled(box - view.PictureOffset, view.Zoom);
 }
 
 QRect BoxToImage(const QRect &box, const TView &view)

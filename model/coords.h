@@ -29,7 +29,7 @@ struct TView {
 QPoint ImageToBox(QPoint image, const TView &view);
 // From the scaled corners, so that areas side by side stay side by side at every zoom.
 QRect ImageToBox(const QRect &image, const TView &view);
-// image = (box + |picture offset|) ÷ 2^zoom, rounded down: the picture pixel under a box
+// image = (box − picture offset) ÷ 2^zoom, rounded down: the picture pixel under a box
 // pixel; zoomed out, the top-left one of those it shows.
 QPoint BoxToImage(QPoint box, const TView &view);
 QRect BoxToImage(const QRect &box, const TView &view);

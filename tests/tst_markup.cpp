@@ -35,6 +35,12 @@ private slots:
     void coordinates();
     void conversions_data();
     void conversions();
+    void zoomedConversions_data();
+    void zoomedConversions();
+    void zoomLevels();
+    void zoomKeepsTheAnchoredPixel();
+    void handleMovesInPicturePixels_data();
+    void handleMovesInPicturePixels();
     void areaBounds_data();
     void areaBounds();
     void shapeNames();
@@ -87,6 +93,116 @@ void TestMarkup::conversions()
     QCOMPARE(ImageToBox(image, view), box);
     const QRect bounds(image, QSize(5, 7));
     QCOMPARE(BoxToImage(ImageToBox(bounds, view), view), bounds);
+}
+
+void TestMarkup::zoomedConversions_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QRect>("image");
+    QTest::addColumn<QRect>("box");    // the image rectangle as shown
+    QTest::addColumn<QPoint>("under"); // box point -> the picture pixel under it
+    QTest::addColumn<QPoint>("pixel");
+    QTest::newRow("800 %") << 3 << QPoint(0, 0) << QRect(10, 20, 5, 7) << QRect(80, 160, 40, 56)
+                           << QPoint(87, 167) << QPoint(10, 20);
+    QTest::newRow("400 %, scrolled") << 2 << QPoint(-30, -7) << QRect(10, 20, 5, 7) << QRect(10, 73, 20, 28)
+                                     << QPoint(9, 72) << QPoint(9, 19);
+    QTest::newRow("200 %, left of and above the picture") << 1 << QPoint(-3, 0) << QRect(-4, -1, 2, 2)
+                                                          << QRect(-11, -2, 4, 4) << QPoint(-4, -1) << QPoint(-1, -1);
+    QTest::newRow("50 %: corners rounded down") << -1 << QPoint(0, 0) << QRect(3, 3, 4, 5) << QRect(1, 1, 2, 3)
+                                                << QPoint(3, 4) << QPoint(6, 8);
+    QTest::newRow("12.5 %, scrolled") << -3 << QPoint(-10, -5) << QRect(85, 41, 8, 3) << QRect(0, 0, 1, 0)
+                                      << QPoint(0, 0) << QPoint(80, 40);
+    QTest::newRow("12.5 %, left of the picture") << -3 << QPoint(0, 0) << QRect(-9, -1, 9, 2) << QRect(-2, -1, 2, 1)
+                                                 << QPoint(-1, -1) << QPoint(-8, -8);
+}
+
+void TestMarkup::zoomedConversions()
+{
+    QFETCH(int, zoom);
+    QFETCH(QPoint, offset);
+    QFETCH(QRect, image);
+    QFETCH(QRect, box);
+    QFETCH(QPoint, under);
+    QFETCH(QPoint, pixel);
+    const TView view{offset, zoom};
+    QCOMPARE(ImageToBox(image, view), box);
+    QCOMPARE(BoxToImage(under, view), pixel);
+    // The box pixel that shows a picture pixel lies over it again.
+    QCOMPARE(BoxToImage(ImageToBox(pixel, view), view), pixel);
+}
+
+void TestMarkup::zoomLevels()
+{
+    // Shown sizes are rounded up, so that a picture never vanishes.
+    QCOMPARE(PictureBoxSize(QSize(8000, 8000), -3), QSize(1000, 1000));
+    QCOMPARE(PictureBoxSize(QSize(9, 1), -3), QSize(2, 1));
+    QCOMPARE(PictureBoxSize(QSize(300, 20), 3), QSize(2400, 160));
+    QCOMPARE(PictureBoxSize(QSize(), 2), QSize(0, 0));
+    // Never larger than the largest widget, and 100 % always.
+    QCOMPARE(MaxZoomFor(QSize(8192, 8192)), MaxZoom);
+    QCOMPARE(MaxZoomFor(QSize()), MaxZoom);
+    QCOMPARE(MaxZoomFor(QSize(3000000, 20)), 2);
+    QCOMPARE(MaxZoomFor(QSize(20, 16777216)), 0);
+    // Fit: the largest level at which the whole picture fits.
+    QCOMPARE(FitZoom(QSize(4000, 3000), QSize(1000, 800), MaxZoom), -2);
+    QCOMPARE(FitZoom(QSize(4000, 3000), QSize(1000, 750), MaxZoom), -2);
+    QCOMPARE(FitZoom(QSize(4000, 3000), QSize(1000, 749), MaxZoom), -3);
+    QCOMPARE(FitZoom(QSize(300, 20), QSize(1000, 800), MaxZoom), 1);
+    QCOMPARE(FitZoom(QSize(10, 10), QSize(1000, 800), 2), 2);
+    QCOMPARE(FitZoom(QSize(80000, 10), QSize(1000, 800), MaxZoom), MinZoom);
+    QCOMPARE(FitZoom(QSize(), QSize(1000, 800), MaxZoom), 0);
+}
+
+void TestMarkup::zoomKeepsTheAnchoredPixel()
+{
+    // From every level to every other, the picture pixel under the anchor stays under it:
+    // zoomed out, in the box pixel that shows it.
+    for (int from = MinZoom; from <= MaxZoom; ++from)
+        for (int to = MinZoom; to <= MaxZoom; ++to)
+            for (const QPoint anchor : {QPoint(0, 0), QPoint(333, 251), QPoint(7, 1000)}) {
+                const TView before{QPoint(-1234, -567), from};
+                const QPoint pixel = BoxToImage(anchor, before);
+                const TView after = ZoomedAbout(before, to, anchor);
+                QCOMPARE(after.Zoom, to);
+                QCOMPARE(BoxToImage(anchor, after), BoxToImage(ImageToBox(pixel, after), after));
+            }
+}
+
+void TestMarkup::handleMovesInPicturePixels_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QRect>("before"); // the area's box bounds before and after the move
+    QTest::addColumn<QRect>("after");
+    QTest::addColumn<QRect>("dragged"); // the area's image bounds, (10,20,5,7) before
+    QTest::addColumn<QRect>("nudged");
+    const QRect image(10, 20, 5, 7);
+    QTest::newRow("100 %: as the box moved") << 0 << QRect(10, 20, 5, 7) << QRect(11, 18, 8, 7)
+                                             << QRect(11, 18, 8, 7) << QRect(11, 19, 5, 7);
+    QTest::newRow("400 %: a step of one screen pixel") << 2 << QRect(40, 80, 20, 28) << QRect(41, 80, 20, 28)
+                                                       << image << QRect(11, 20, 5, 7);
+    QTest::newRow("400 %: dragged two pixels up") << 2 << QRect(40, 80, 20, 28) << QRect(40, 72, 20, 28)
+                                                  << QRect(10, 18, 5, 7) << QRect(10, 19, 5, 7);
+    QTest::newRow("400 %: right edge to the nearest pixel edge") << 2 << QRect(40, 80, 20, 28) << QRect(40, 80, 26, 28)
+                                                                 << QRect(10, 20, 7, 7) << QRect(10, 20, 5, 7);
+    QTest::newRow("400 %: shrunk to nothing") << 2 << QRect(40, 80, 20, 28) << QRect(41, 80, 0, 28)
+                                              << QRect(10, 20, 0, 7) << QRect(11, 20, 5, 7);
+    QTest::newRow("12.5 %: one screen pixel is eight") << -3 << QRect(1, 2, 1, 1) << QRect(0, 3, 1, 1)
+                                                       << QRect(2, 28, 5, 7) << QRect(9, 21, 5, 7);
+}
+
+void TestMarkup::handleMovesInPicturePixels()
+{
+    QFETCH(int, zoom);
+    QFETCH(QRect, before);
+    QFETCH(QRect, after);
+    QFETCH(QRect, dragged);
+    QFETCH(QRect, nudged);
+    const QRect image(10, 20, 5, 7);
+    QCOMPARE(DraggedImageBounds(image, before, after, zoom), dragged);
+    QCOMPARE(NudgedImageBounds(image, before, after), nudged);
+    if (zoom == 0) // as it always was: the box bounds read back
+        QCOMPARE(DraggedImageBounds(image, before, after, zoom), BoxToImage(after, TView{}));
 }
 
 void TestMarkup::areaBounds_data()
