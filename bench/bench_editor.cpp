@@ -1,10 +1,12 @@
 // What one pointer event costs in the editor, with the repaint it causes: a rubber-band move
-// on a small and a huge picture, a step of a handle drag, and hover and click among few and
-// many hotspots. None of these should grow with the picture, nor much with the hotspots.
+// on a small and a huge picture, also zoomed far out and far in, a step of a handle drag, and
+// hover and click among few and many hotspots. None of these should grow with the picture or
+// the zoom, nor much with the hotspots. And what a zoom step costs against a plain repaint.
 #include "editor/frmtavrel.h"
 #include "model/hotspot.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -34,9 +36,23 @@ std::unique_ptr<Tfrmtavrel> OpenEditor(int pictureSide, int hotSpots)
 QWindow *Window(Tfrmtavrel &form) { return form.windowHandle(); }
 QPoint InWindow(Tfrmtavrel &form, QWidget *w, QPoint p) { return w->mapTo(&form, p); }
 
+// Zooms by the commands, then shows the picture's top-left corner.
+void ZoomTo(Tfrmtavrel &form, int zoom)
+{
+    while (form.Image1->Zoom() < zoom)
+        form.actZoomIn->trigger();
+    while (form.Image1->Zoom() > zoom)
+        form.actZoomOut->trigger();
+    form.ScrollBox1->horizontalScrollBar()->setValue(0);
+    form.ScrollBox1->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents(); // reduced copies are made at the first paint
+}
+
+// Arguments: the picture's side and the zoom (0 is 100 %).
 void RubberBandMove(benchmark::State &state)
 {
     auto form = OpenEditor(int(state.range(0)), 0);
+    ZoomTo(*form, int(state.range(1)));
     QWindow *window = Window(*form);
     QTest::mousePress(window, Qt::LeftButton, {}, InWindow(*form, form->Image1, {20, 20}));
     int i = 0;
@@ -46,6 +62,32 @@ void RubberBandMove(benchmark::State &state)
         QCoreApplication::processEvents(); // the repaint
     }
     QTest::mouseRelease(window, Qt::LeftButton, {}, InWindow(*form, form->Image1, {20, 20}));
+}
+
+// The command to the repaint done, between two levels on an 8000 by 8000 picture whose
+// reduced copies exist, against a repaint of the whole dialog at 100 % (no zoom given).
+void ZoomStep(benchmark::State &state)
+{
+    auto form = OpenEditor(8000, 0);
+    const bool zooms = state.range(0) != 0;
+    const int low = int(state.range(1));
+    if (zooms) {
+        ZoomTo(*form, low + 1);
+        ZoomTo(*form, low);
+    }
+    int i = 0;
+    for (auto _ : state) {
+        if (!zooms)
+            form->update();
+        else if (i++ & 1)
+            form->actZoomOut->trigger();
+        else
+            form->actZoomIn->trigger();
+        QCoreApplication::processEvents();
+    }
+    // What the reduced copies take, against the picture.
+    state.counters["copies/picture"] =
+        double(form->Image1->ReducedCopiesBytes()) / double(form->Image1->Picture().sizeInBytes());
 }
 
 void HandleDragStep(benchmark::State &state)
@@ -91,7 +133,8 @@ void Click(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(RubberBandMove)->Arg(400)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RubberBandMove)->Args({400, 0})->Args({8000, 0})->Args({8000, -3})->Args({8000, 3})->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZoomStep)->Args({0, 0})->Args({1, -3})->Args({1, 2})->Args({1, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(HandleDragStep)->Arg(400)->Arg(8000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Hover)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Click)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
