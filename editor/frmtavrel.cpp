@@ -137,7 +137,6 @@ void Tfrmtavrel::actOpenImageExecute()
     QString why;
     if (std::optional<QImage> picture = LoadPictureFile(path, &why)) {
         Image1->SetPicture(std::move(*picture));
-        FollowZoom(); // in case the new picture could not be shown at the zoom it was
         FPictureLocation = eImage->text();
     } else { // the field keeps the path and the picture stays; say why, until the next hint
         HoldHint(tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why), startHint);
@@ -147,6 +146,7 @@ void Tfrmtavrel::actOpenImageExecute()
 void Tfrmtavrel::Image1Change(QObject *)
 {
     ScrollBox1->ShowPlaceholder(Image1->Picture().isNull());
+    FollowZoom(); // a picture too large for the zoom shown lowers it
 }
 
 void Tfrmtavrel::eImageEdited()

@@ -168,7 +168,6 @@ bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pageFolder, QStr
             notes->append(tr("The page's picture %1 was not loaded: %2. The map is shown without a picture; "
                              "Open Image loads one.").arg(source, why));
         Image1->SetPicture(picture ? std::move(*picture) : QImage());
-        FollowZoom(); // in case the page's picture could not be shown at the zoom it was
         eImage->setText(source);
         FPictureLocation = source;
     } else {

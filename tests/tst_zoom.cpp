@@ -160,8 +160,8 @@ void TestZoom::commandsAndReadOut()
     QVERIFY(room.width() >= 375 && room.height() >= 300 && (room.width() < 750 || room.height() < 600));
     Key(Qt::Key_9);
     shows("25 %", {375, 300});
-    QCOMPARE(Form->ScrollBox1->horizontalScrollBar()->maximum(), 0);
-    QCOMPARE(Form->ScrollBox1->verticalScrollBar()->maximum(), 0);
+    QTRY_COMPARE(Form->ScrollBox1->horizontalScrollBar()->maximum(), 0); // the range settles after the events of the moment
+    QTRY_COMPARE(Form->ScrollBox1->verticalScrollBar()->maximum(), 0);
     // The ends: 12.5 % and 800 %, where the command is disabled and its shortcut does nothing.
     Key(Qt::Key_Minus);
     shows("12.5 %", {188, 150});
