@@ -196,7 +196,8 @@ void TImage::paintEvent(QPaintEvent *event)
 }
 
 // Only the exposed rectangles, each from the picture pixels under it: a band or a handle's
-// move costs its few strips, however large the picture is shown.
+// move costs its few strips, however large the picture is shown. Each is drawn clipped to
+// itself, as a clip of one rectangle keeps Qt on its fast paths where the region would not.
 void TImage::PaintZoomed(QPainter &painter, const QRegion &region)
 {
     const TView local = LocalView(FZoom);
@@ -205,19 +206,21 @@ void TImage::PaintZoomed(QPainter &painter, const QRegion &region)
             painter.fillRect(r, palette().window());
         return;
     }
-    if (FZoom < 0) { // a reduced copy is exactly the size shown
-        const QImage &copy = FReduced.Halved(FPicture, -FZoom);
-        for (const QRect &r : region)
-            painter.drawImage(r.topLeft(), copy, r);
-        return;
-    }
-    // Nearest pixel, no smoothing: each picture pixel a square of whole screen pixels.
+    // Zoomed out, a reduced copy is exactly the size shown; zoomed in, the nearest pixel, no
+    // smoothing: each picture pixel a square of whole screen pixels.
+    const QImage &shown = FZoom < 0 ? FReduced.Halved(FPicture, -FZoom) : FPicture;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (const QRect &r : region) {
-        const QRect source = QRect(BoxToImage(r.topLeft(), local), BoxToImage(r.bottomRight(), local)) & FPicture.rect();
-        if (!source.isEmpty())
-            painter.drawImage(ImageToBox(source, local), FPicture, source);
+        painter.setClipRect(r);
+        if (FZoom < 0) {
+            painter.drawImage(r.topLeft(), shown, r);
+        } else {
+            const QRect source = QRect(BoxToImage(r.topLeft(), local), BoxToImage(r.bottomRight(), local)) & shown.rect();
+            if (!source.isEmpty())
+                painter.drawImage(ImageToBox(source, local), shown, source);
+        }
     }
+    painter.setClipping(false);
 }
 
 QPoint TImage::ToImage(QPointF local) const

@@ -372,8 +372,11 @@ void TestZoom::pixelsAsShown()
     ZoomTo(2);
     const QImage picture = Form->Image1->Picture();
     const QRect part(40, 30, 50, 40);
-    const QImage shown = Form->Image1->grab(QRect(part.topLeft() * 4, part.size() * 4)).toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown, picture.copy(part).scaled(part.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    const auto shown = [this](const QRect &r) { return Form->Image1->grab(r).toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage squares = picture.copy(part).scaled(part.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QCOMPARE(shown(QRect(part.topLeft() * 4, part.size() * 4)), squares);
+    // Also where what is exposed cuts through squares.
+    QCOMPARE(shown(QRect(part.topLeft() * 4 + QPoint(5, 3), QSize(37, 19))), squares.copy(5, 3, 37, 19));
     // Zoomed out, smoothed: black and white pixels in turn show grey.
     QImage checks(64, 64, QImage::Format_RGB32);
     for (int y = 0; y < 64; ++y)
