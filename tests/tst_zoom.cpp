@@ -349,7 +349,7 @@ void TestZoom::bandOnTheScreen()
     ZoomTo(zoom);
     const QImage picture = Form->Image1->Picture().copy();
     TImage *image = Form->Image1;
-    const QRect seen(0, 0, 600, 500);
+    const QRect seen = image->rect() & QRect(0, 0, 600, 500); // a grab past the widget is undefined there
     const QImage before = image->grab(seen).toImage();
     const QPoint start = Over({16, 24}, zoom);
     Send(image, QEvent::MouseButtonPress, start, Qt::LeftButton);
