@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QUndoStack>
 
 Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner)
 {
@@ -27,14 +28,19 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner)
     ApplicationEvents1->setObjectName(QStringLiteral("ApplicationEvents1"));
     connect(ApplicationEvents1, &TApplicationEvents::OnHint, this, &Tfrmtavrel::ApplicationEvents1Hint);
     connect(ApplicationEvents1, &TApplicationEvents::OnIdle, this, &Tfrmtavrel::ApplicationEvents1Idle);
+    FHistory = new QUndoStack(this);
+    FHistory->setUndoLimit(1000);
+    // Typing in another field, or anywhere else, ends a run of typing.
+    FFocusMoves = connect(qApp, &QApplication::focusChanged, this, [this] { ++FEditRun; });
     FormCreate();
 }
 
 Tfrmtavrel::~Tfrmtavrel()
 {
     // Hidden while the form is whole: hiding sends its controls events (the pointer leaving
-    // them) that its handlers take.
+    // them) that its handlers take; so does destroying the control with the focus.
     hide();
+    disconnect(FFocusMoves);
 }
 
 void Tfrmtavrel::FormCreate()

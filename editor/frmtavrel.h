@@ -1,6 +1,7 @@
 // The map editor dialog. Its layout and wiring live in frmtavrel.ui; this class only reacts.
 #pragma once
 
+#include "editor/maphistory.h"
 #include "model/mapmarkup.h"
 #include "model/shape.h"
 #include "platform/graphics.h"
@@ -10,9 +11,11 @@
 #include <QDialog>
 #include <QPoint>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 class QListWidgetItem;
+class QUndoStack;
 class TActionList;
 class TApplicationEvents;
 class THotSpot;
@@ -22,7 +25,7 @@ struct TView;
 // The dialog's results, as the host's class library numbers them.
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
-class Tfrmtavrel : public QDialog, public Ui::frmtavrel {
+class Tfrmtavrel : public QDialog, public Ui::frmtavrel, private THotSpotList {
     Q_OBJECT
 public:
     explicit Tfrmtavrel(QWidget *owner = nullptr);
@@ -74,6 +77,11 @@ public slots:
     void actZoomOutUpdate();
     void ScrollBox1MouseWheel(QObject *Sender, Qt::KeyboardModifiers Shift, int WheelDelta, QPoint MousePos, bool &Handled);
 
+    void actUndoExecute();
+    void actRedoExecute();
+    void actUndoUpdate();
+    void actRedoUpdate();
+
     void actHotSpotDeleteUpdate();
     void eURLChange();
     void eTargetChange();
@@ -95,8 +103,21 @@ private:
     // Places every hotspot and the handle for the zoom shown, and shows the zoom.
     void FollowZoom();
     QPoint ViewCentre() const;
-    // A hotspot with the pickers' colour and pen style, above all others, not selected.
-    THotSpot *CreateHotSpot(TShapeType shape, const QRect &imageBounds);
+    // A new hotspot as the pickers make it.
+    THotSpotState NewHotSpotState(TShapeType shape, const QRect &imageBounds) const;
+    // A hotspot in its place in creation order (by default the last), stacked as that place
+    // says, not selected.
+    THotSpot *CreateHotSpot(const THotSpotState &state, int index = -1);
+    void Select(THotSpot *spot);
+    // The history: each change of the map goes in as a step, which carries it out.
+    THotSpotState HotSpotState(int index) const override;
+    void InsertHotSpot(int index, const THotSpotState &state) override;
+    void SetHotSpotState(int index, const THotSpotState &state) override;
+    void RemoveHotSpot(int index) override;
+    void ReplaceHotSpots(const QVector<THotSpotState> &states) override;
+    // The selected hotspot as `edit` changes it, as a step of the history; steps of one `kind`
+    // in a run become one.
+    void EditSelected(const QString &text, TStepKind kind, const std::function<void(THotSpotState &)> &edit);
     // Replaces the map with one read from a page; false when the user keeps the current one.
     // What the user should know of it is added to `notes`.
     bool ReplaceMap(const TReadMap &map, const QString &pageFolder, QStringList *notes);
@@ -122,6 +143,9 @@ private:
     bool FDrawing = false;
     QPoint FStartPoint, FEndPoint;
     int FWheelTurn = 0; // of the wheel with Ctrl held, not yet a whole notch
+    QUndoStack *FHistory;
+    int FEditRun = 0; // changes with the focus and the selection: a run of typing ends there
+    QMetaObject::Connection FFocusMoves;
 };
 
 // Texts cross between widgets and markup as the system's 8-bit encoding, UTF-8, unchanged.

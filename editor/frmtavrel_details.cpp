@@ -51,6 +51,8 @@ void Tfrmtavrel::actHotSpotDeleteUpdate()
     if (cbPenStyle->PenStyle() != spot->PenStyle() || (spot != FShownHotSpot && !cbPenStyle->NamesStyle()))
         cbPenStyle->SetPenStyle(spot->PenStyle());
     SetDetailsEnabled(true);
+    if (spot != FShownHotSpot)
+        ++FEditRun; // another hotspot: typing there starts a step of its own
     FShownHotSpot = spot;
 }
 
@@ -69,47 +71,42 @@ void Tfrmtavrel::SetDetailsEnabled(bool enabled)
         w->setEnabled(enabled);
 }
 
+// Each edit goes into the history, whose step writes it into the hotspot; the refresh writing
+// back the value it just read makes no step.
 void Tfrmtavrel::eURLChange()
 {
-    if (THotSpot *spot = SelectedHotSpot())
-        spot->URL = ToAnsi(eURL->text());
+    EditSelected(tr("Edit URL"), TStepKind::EditURL, [this](THotSpotState &s) { s.Area.URL = ToAnsi(eURL->text()); });
 }
 
 void Tfrmtavrel::eTargetChange()
 {
-    if (THotSpot *spot = SelectedHotSpot())
-        spot->Target = ToAnsi(eTarget->currentText());
+    EditSelected(tr("Edit Target"), TStepKind::EditTarget,
+                 [this](THotSpotState &s) { s.Area.Target = ToAnsi(eTarget->currentText()); });
 }
 
 void Tfrmtavrel::eTitleChange()
 {
-    if (THotSpot *spot = SelectedHotSpot())
-        spot->Title = ToAnsi(eTitle->text());
+    EditSelected(tr("Edit Title"), TStepKind::EditTitle, [this](THotSpotState &s) { s.Area.Title = ToAnsi(eTitle->text()); });
 }
 
 void Tfrmtavrel::eAltChange()
 {
-    if (THotSpot *spot = SelectedHotSpot())
-        spot->Alt = ToAnsi(eAlt->text());
+    EditSelected(tr("Edit Alt Text"), TStepKind::EditAlt, [this](THotSpotState &s) { s.Area.Alt = ToAnsi(eAlt->text()); });
 }
 
 void Tfrmtavrel::cbColourChange()
 {
-    if (THotSpot *spot = SelectedHotSpot()) {
-        spot->SetPenColor(cbColour->ColorValue());
-        Handle1->SetColors(spot->PenColor(), spot->PenColor());
-    }
+    EditSelected(tr("Change Colour"), TStepKind::Single, [this](THotSpotState &s) { s.Color = cbColour->ColorValue(); });
 }
 
 void Tfrmtavrel::cbPenStyleChange()
 {
-    THotSpot *spot = SelectedHotSpot();
-    if (spot && cbPenStyle->NamesStyle())
-        spot->SetPenStyle(cbPenStyle->PenStyle());
+    if (cbPenStyle->NamesStyle())
+        EditSelected(tr("Change Pen Style"), TStepKind::Single, [this](THotSpotState &s) { s.PenStyle = cbPenStyle->PenStyle(); });
 }
 
 void Tfrmtavrel::cbShapeChange()
 {
-    if (THotSpot *spot = SelectedHotSpot())
-        spot->SetShape(ShapeAtIndex(cbShape->currentIndex()));
+    EditSelected(tr("Change Shape"), TStepKind::Single,
+                 [this](THotSpotState &s) { s.Area.Shape = ShapeAtIndex(cbShape->currentIndex()); });
 }

@@ -48,10 +48,9 @@ void Tfrmtavrel::Image1MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers
         // Erase the band where it was last drawn, even when the release is elsewhere.
         DrawRubberBand(FStartPoint, FEndPoint, pmNotXor);
         if (Pos.x() - FStartPoint.x() > 5 && Pos.y() - FStartPoint.y() > 5) {
-            THotSpot *spot = CreateHotSpot(ShapeAtIndex(cbShape->currentIndex()),
-                                           QRect(FStartPoint, QSize(Pos.x() - FStartPoint.x(), Pos.y() - FStartPoint.y())));
-            Handle1->Attach(spot);
-            Handle1->SetColors(spot->PenColor(), spot->PenColor());
+            const QRect bounds(FStartPoint, QSize(Pos.x() - FStartPoint.x(), Pos.y() - FStartPoint.y()));
+            FHistory->push(new THotSpotStep(*this, tr("Draw Hotspot"), int(HotSpots().size()), std::nullopt,
+                                            NewHotSpotState(ShapeAtIndex(cbShape->currentIndex()), bounds)));
         } else if (Pos != FStartPoint) { // a drag, not a click: say why it drew nothing
             HoldHint(tr("Drag right and down, more than 5 pixels, to draw a hotspot"), ApplicationEvents1->Hint());
         }
@@ -59,19 +58,42 @@ void Tfrmtavrel::Image1MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers
     FDrawing = false;
 }
 
-THotSpot *Tfrmtavrel::CreateHotSpot(TShapeType shape, const QRect &imageBounds)
+THotSpotState Tfrmtavrel::NewHotSpotState(TShapeType shape, const QRect &imageBounds) const
 {
+    THotSpotState state;
+    state.Area.Shape = shape;
+    state.Area.ImageBounds = imageBounds;
+    state.Color = cbColour->ColorValue();
+    state.PenStyle = cbPenStyle->PenStyle();
+    return state;
+}
+
+THotSpot *Tfrmtavrel::CreateHotSpot(const THotSpotState &state, int index)
+{
+    const QList<THotSpot *> spots = HotSpots();
     auto *spot = new THotSpot(ScrollBox1->viewport());
-    Image1->InsertComponent(spot);
-    spot->SetPenColor(cbColour->ColorValue());
-    spot->SetPenStyle(cbPenStyle->PenStyle());
-    spot->SetShape(shape);
-    spot->SetImageBounds(imageBounds, View());
+    Image1->InsertComponent(spot, index);
+    spot->SetPenColor(state.Color);
+    spot->SetPenStyle(state.PenStyle);
+    spot->SetShape(state.Area.Shape);
+    spot->SetImageBounds(state.Area.ImageBounds, View());
+    spot->URL = state.Area.URL;
+    spot->Target = state.Area.Target;
+    spot->Title = state.Area.Title;
+    spot->Alt = state.Area.Alt;
     spot->SetBrushStyle(bsClear);
     spot->show(); // a new child is stacked above the picture and every earlier hotspot
+    if (index >= 0 && index < spots.size()) // one brought back goes under those drawn after it
+        spot->stackUnder(spots[index]);
     connect(spot, &THotSpot::OnMouseDown, this, &Tfrmtavrel::HotSpotMouseDown);
     connect(spot, &THotSpot::OnMouseMove, this, &Tfrmtavrel::Handle1MouseMove);
     return spot;
+}
+
+void Tfrmtavrel::Select(THotSpot *spot)
+{
+    Handle1->Attach(spot);
+    Handle1->SetColors(spot->PenColor(), spot->PenColor());
 }
 
 THotSpot *Tfrmtavrel::SelectedHotSpot() const
@@ -81,17 +103,19 @@ THotSpot *Tfrmtavrel::SelectedHotSpot() const
 
 void Tfrmtavrel::HotSpotMouseDown(QObject *Sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
 {
-    if (auto *spot = qobject_cast<THotSpot *>(Sender)) {
-        Handle1->Attach(spot);
-        Handle1->SetColors(spot->PenColor(), spot->PenColor());
-    }
+    if (auto *spot = qobject_cast<THotSpot *>(Sender))
+        Select(spot);
 }
 
 void Tfrmtavrel::actHotSpotDeleteExecute()
 {
-    if (Handle1->Attached())
-        delete Handle1->AttachedControl();
+    if (THotSpot *spot = SelectedHotSpot()) {
+        const int index = int(HotSpots().indexOf(spot));
+        FHistory->push(new THotSpotStep(*this, tr("Delete Hotspot"), index, HotSpotState(index), std::nullopt));
+    }
     Handle1->Detach();
+    // Not a text field: the Ctrl+Z that may follow at once is for the map, not for typing.
+    ScrollBox1->setFocus(Qt::OtherFocusReason);
 }
 
 void Tfrmtavrel::Handle1Moved(QObject *, const QRect &Before, const QRect &After, bool ByKey)
@@ -100,8 +124,9 @@ void Tfrmtavrel::Handle1Moved(QObject *, const QRect &Before, const QRect &After
         // In picture pixels, whatever the zoom: a key moves one, a drag whole ones.
         const QRect bounds = ByKey ? NudgedImageBounds(spot->ImageBounds(), Before, After)
                                    : DraggedImageBounds(spot->ImageBounds(), Before, After, View().Zoom);
-        spot->SetImageBounds(bounds, View());
-        Handle1->Follow(); // the hotspot may lie a little off where the handle put it
+        EditSelected(bounds.size() != spot->ImageBounds().size() ? tr("Resize Hotspot") : tr("Move Hotspot"),
+                     ByKey ? TStepKind::Nudge : TStepKind::Single,
+                     [&bounds](THotSpotState &s) { s.Area.ImageBounds = bounds; });
         ShowCoordinates(spot); // at once, not only at the next idle moment
     }
 }

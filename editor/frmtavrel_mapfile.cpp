@@ -154,8 +154,9 @@ bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pageFolder, QStr
                                     nullptr, int(current.size())))
             != QMessageBox::Yes)
         return false;
-    Handle1->Detach();
-    qDeleteAll(current);
+    QVector<THotSpotState> before;
+    for (int i = 0; i < current.size(); ++i)
+        before.append(HotSpotState(i));
 
     eName->setText(FromAnsi(map.Name));
     cbIncludeImage->setChecked(map.ImageUsesMap);
@@ -174,12 +175,14 @@ bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pageFolder, QStr
         // The picture shown stays, with the location it came from.
         eImage->setText(FPictureLocation);
     }
+    // One step brings the earlier hotspots back; the name, the picture and its location are
+    // not in the history.
+    QVector<THotSpotState> after;
     for (const TAreaValues &area : map.Areas) {
-        THotSpot *spot = CreateHotSpot(area.Shape, area.ImageBounds);
-        spot->URL = area.URL;
-        spot->Target = area.Target;
-        spot->Title = area.Title;
-        spot->Alt = area.Alt;
+        THotSpotState state = NewHotSpotState(area.Shape, area.ImageBounds);
+        state.Area = area;
+        after.append(state);
     }
+    FHistory->push(new TAllHotSpotsStep(*this, tr("Open Map"), std::move(before), std::move(after)));
     return true;
 }

@@ -105,6 +105,25 @@ void DrawPicture(QPainter &p, int index, const QColor &ink, const QColor &accent
             p.drawPolyline(QPolygonF({corner + QPointF(0, dy), corner, corner + QPointF(dx, 0)}));
         }
         break;
+    case tpUndo: // an arrow curving back to the left
+    case tpRedo: { // and forward to the right
+        p.save();
+        if (index == tpRedo) { // the same arrow, mirrored
+            p.translate(32, 0);
+            p.scale(-1, 1);
+        }
+        QPainterPath curve(QPointF(11, 13));
+        curve.cubicTo(QPointF(20, 8), QPointF(29, 13), QPointF(27, 22));
+        curve.cubicTo(QPointF(26, 25), QPointF(24, 27), QPointF(21, 28));
+        p.setPen(QPen(accent, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(curve);
+        p.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(accent);
+        p.drawPolygon(QPolygonF({QPointF(4, 13), QPointF(13, 6), QPointF(13, 20)}));
+        p.restore();
+        break;
+    }
     default:
         break;
     }
@@ -124,6 +143,8 @@ QColor AccentOf(int index)
     case tpZoomOut:
     case tpZoomActual:
     case tpZoomFit: return QColor(40, 120, 150);
+    case tpUndo:
+    case tpRedo: return QColor(130, 80, 170);
     default: return Qt::black;
     }
 }

@@ -157,13 +157,20 @@ void TImage::UpdateOutline(const QRect &imageRect)
         update(strip);
 }
 
-void TImage::InsertComponent(QObject *component)
+void TImage::InsertComponent(QObject *component, int before)
 {
     if (FGaps > FComponents.size() / 2) {
         FComponents.removeIf([](const QPointer<QObject> &c) { return c.isNull(); });
         FGaps = 0;
     }
-    FComponents.append(component);
+    qsizetype at = FComponents.size();
+    for (qsizetype i = 0, live = 0; before >= 0 && i < FComponents.size(); ++i) {
+        if (FComponents[i] && live++ == before) {
+            at = i;
+            break;
+        }
+    }
+    FComponents.insert(at, component);
     connect(component, &QObject::destroyed, this, [this] { ++FGaps; });
 }
 

@@ -61,7 +61,8 @@ public:
     qint64 ReducedCopiesBytes() const { return FReduced.Bytes(); }
 
     // Owned components in creation order; a destroyed one leaves the list by itself.
-    void InsertComponent(QObject *component);
+    // `before`: the place in that order the component takes; by default, the end.
+    void InsertComponent(QObject *component, int before = -1);
     QList<QObject *> Components() const;
 
 signals:

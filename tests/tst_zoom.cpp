@@ -126,11 +126,11 @@ void TestZoom::ScrollTo(QPoint value)
 
 void TestZoom::commandsAndReadOut()
 {
-    // Four buttons after the existing ones, with pictures drawn after theirs.
+    // Four buttons after the existing ones (and after Undo and Redo), with pictures drawn after theirs.
     QStringList order;
     for (QAction *a : Form->ToolBar3->actions())
         order << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
-    QCOMPARE(order, QStringList({"|", "actZoomIn", "actZoomOut", "actZoomActual", "actZoomFit"}));
+    QCOMPARE(order, QStringList({"|", "actUndo", "actRedo", "|", "actZoomIn", "actZoomOut", "actZoomActual", "actZoomFit"}));
     const std::pair<QAction *, TToolPicture> pictures[] = {
         {Form->actZoomIn, tpZoomIn}, {Form->actZoomOut, tpZoomOut}, {Form->actZoomActual, tpZoomActual}, {Form->actZoomFit, tpZoomFit}};
     for (const auto &[action, picture] : pictures) {

@@ -1,0 +1,93 @@
+// Undo and redo: the map's history, each step the hotspot before and after. The history lives
+// as long as the dialog and keeps its last 1,000 steps.
+#include "editor/frmtavrel.h"
+
+#include "model/hotspot.h"
+
+#include <QUndoStack>
+
+void Tfrmtavrel::EditSelected(const QString &text, TStepKind kind, const std::function<void(THotSpotState &)> &edit)
+{
+    THotSpot *spot = SelectedHotSpot();
+    if (!spot)
+        return;
+    const int index = int(HotSpots().indexOf(spot));
+    const THotSpotState before = HotSpotState(index);
+    THotSpotState after = before;
+    edit(after);
+    if (after == before) { // nothing changed: the handle may still have moved the widget
+        SetHotSpotState(index, before);
+        return;
+    }
+    FHistory->push(new THotSpotStep(*this, text, index, before, after, kind, FEditRun));
+}
+
+THotSpotState Tfrmtavrel::HotSpotState(int index) const
+{
+    const THotSpot *spot = HotSpots().value(index);
+    return {{spot->Shape(), spot->ImageBounds(), spot->URL, spot->Target, spot->Title, spot->Alt},
+            spot->PenColor(), spot->PenStyle()};
+}
+
+void Tfrmtavrel::InsertHotSpot(int index, const THotSpotState &state)
+{
+    Select(CreateHotSpot(state, index));
+}
+
+void Tfrmtavrel::SetHotSpotState(int index, const THotSpotState &state)
+{
+    THotSpot *spot = HotSpots().value(index);
+    spot->SetShape(state.Area.Shape);
+    spot->SetImageBounds(state.Area.ImageBounds, View());
+    spot->URL = state.Area.URL;
+    spot->Target = state.Area.Target;
+    spot->Title = state.Area.Title;
+    spot->Alt = state.Area.Alt;
+    spot->SetPenColor(state.Color);
+    spot->SetPenStyle(state.PenStyle);
+    if (spot != SelectedHotSpot()) {
+        Select(spot);
+        return;
+    }
+    // Already selected: the focus stays where the user is typing.
+    Handle1->SetColors(spot->PenColor(), spot->PenColor());
+    Handle1->Follow();
+}
+
+void Tfrmtavrel::RemoveHotSpot(int index)
+{
+    THotSpot *spot = HotSpots().value(index);
+    if (spot == SelectedHotSpot())
+        Handle1->Detach();
+    delete spot;
+}
+
+void Tfrmtavrel::ReplaceHotSpots(const QVector<THotSpotState> &states)
+{
+    Handle1->Detach();
+    qDeleteAll(HotSpots());
+    for (const THotSpotState &state : states)
+        CreateHotSpot(state);
+}
+
+void Tfrmtavrel::actUndoExecute()
+{
+    FHistory->undo();
+}
+
+void Tfrmtavrel::actRedoExecute()
+{
+    FHistory->redo();
+}
+
+void Tfrmtavrel::actUndoUpdate()
+{
+    actUndo->setEnabled(FHistory->canUndo());
+    actUndo->setStatusTip(FHistory->canUndo() ? tr("Undo %1").arg(FHistory->undoText()) : tr("Undo"));
+}
+
+void Tfrmtavrel::actRedoUpdate()
+{
+    actRedo->setEnabled(FHistory->canRedo());
+    actRedo->setStatusTip(FHistory->canRedo() ? tr("Redo %1").arg(FHistory->redoText()) : tr("Redo"));
+}
