@@ -108,6 +108,7 @@ private:
     // A hotspot in its place in creation order (by default the last), stacked as that place
     // says, not selected.
     THotSpot *CreateHotSpot(const THotSpotState &state, int index = -1);
+    void GiveState(THotSpot *spot, const THotSpotState &state) const;
     void Select(THotSpot *spot);
     // The history: each change of the map goes in as a step, which carries it out.
     THotSpotState HotSpotState(int index) const override;

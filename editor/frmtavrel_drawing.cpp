@@ -73,14 +73,7 @@ THotSpot *Tfrmtavrel::CreateHotSpot(const THotSpotState &state, int index)
     const QList<THotSpot *> spots = HotSpots();
     auto *spot = new THotSpot(ScrollBox1->viewport());
     Image1->InsertComponent(spot, index);
-    spot->SetPenColor(state.Color);
-    spot->SetPenStyle(state.PenStyle);
-    spot->SetShape(state.Area.Shape);
-    spot->SetImageBounds(state.Area.ImageBounds, View());
-    spot->URL = state.Area.URL;
-    spot->Target = state.Area.Target;
-    spot->Title = state.Area.Title;
-    spot->Alt = state.Area.Alt;
+    GiveState(spot, state);
     spot->SetBrushStyle(bsClear);
     spot->show(); // a new child is stacked above the picture and every earlier hotspot
     if (index >= 0 && index < spots.size()) // one brought back goes under those drawn after it

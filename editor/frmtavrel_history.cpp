@@ -34,9 +34,8 @@ void Tfrmtavrel::InsertHotSpot(int index, const THotSpotState &state)
     Select(CreateHotSpot(state, index));
 }
 
-void Tfrmtavrel::SetHotSpotState(int index, const THotSpotState &state)
+void Tfrmtavrel::GiveState(THotSpot *spot, const THotSpotState &state) const
 {
-    THotSpot *spot = HotSpots().value(index);
     spot->SetShape(state.Area.Shape);
     spot->SetImageBounds(state.Area.ImageBounds, View());
     spot->URL = state.Area.URL;
@@ -45,6 +44,12 @@ void Tfrmtavrel::SetHotSpotState(int index, const THotSpotState &state)
     spot->Alt = state.Area.Alt;
     spot->SetPenColor(state.Color);
     spot->SetPenStyle(state.PenStyle);
+}
+
+void Tfrmtavrel::SetHotSpotState(int index, const THotSpotState &state)
+{
+    THotSpot *spot = HotSpots().value(index);
+    GiveState(spot, state);
     if (spot != SelectedHotSpot()) {
         Select(spot);
         return;

@@ -123,6 +123,16 @@ inline QString MessageFrom(std::function<void()> trigger)
     return text;
 }
 
+// A picture whose neighbouring pixels all differ, so that a pixel out of place shows.
+inline QImage Striped(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+    return image;
+}
+
 // Press, a few moves, release: a drag with the left button, in `widget`'s coordinates.
 inline void DragOn(QWidget *widget, QPoint from, QPoint to, int steps = 4)
 {

@@ -20,14 +20,6 @@ void Send(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButtons butto
     QApplication::sendEvent(widget, &event);
 }
 
-QImage Striped(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
-    return image;
-}
 } // namespace
 
 class TestDrawing : public QObject {

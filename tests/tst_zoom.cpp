@@ -12,15 +12,6 @@
 #include <QWheelEvent>
 
 namespace {
-QImage Striped(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
-    return image;
-}
-
 int Scale(int zoom) { return 1 << std::max(zoom, 0); }
 int Shrink(int zoom) { return 1 << std::max(-zoom, 0); }
 
