@@ -70,14 +70,15 @@ THotSpotState Tfrmtavrel::NewHotSpotState(TShapeType shape, const QRect &imageBo
 
 THotSpot *Tfrmtavrel::CreateHotSpot(const THotSpotState &state, int index)
 {
-    const QList<THotSpot *> spots = HotSpots();
+    // One brought back goes under those drawn after it; a new one, on top, costs no search.
+    THotSpot *next = index >= 0 ? HotSpots().value(index) : nullptr;
     auto *spot = new THotSpot(ScrollBox1->viewport());
     Image1->InsertComponent(spot, index);
     GiveState(spot, state);
     spot->SetBrushStyle(bsClear);
     spot->show(); // a new child is stacked above the picture and every earlier hotspot
-    if (index >= 0 && index < spots.size()) // one brought back goes under those drawn after it
-        spot->stackUnder(spots[index]);
+    if (next)
+        spot->stackUnder(next);
     connect(spot, &THotSpot::OnMouseDown, this, &Tfrmtavrel::HotSpotMouseDown);
     connect(spot, &THotSpot::OnMouseMove, this, &Tfrmtavrel::Handle1MouseMove);
     return spot;
