@@ -52,8 +52,6 @@ void Tfrmtavrel::lbMapCheckActivate(QListWidgetItem *Item)
         eName->setFocus(); // what the map's own findings are about
         return;
     }
-    THotSpot *spot = spots[area];
-    ScrollBox1->ScrollInView(spot->geometry());
-    Handle1->Attach(spot);
-    Handle1->SetColors(spot->PenColor(), spot->PenColor());
+    ScrollBox1->ScrollInView(spots[area]->geometry());
+    Select(spots[area]);
 }

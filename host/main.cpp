@@ -85,7 +85,7 @@ bool argumentsHold(int argc, char **argv, std::initializer_list<QByteArrayView> 
 
 // With --print, standard error is for failures only: editors that run the host take anything
 // there as an error (Geany) or insert it into the page (Vim, Emacs). So Qt's own warnings, such
-// as those about the session's environment, are dropped; fatal messages still go through.
+// as those about the desktop's environment, are dropped; fatal messages still go through.
 QtMessageHandler qtDefaultHandler = nullptr;
 void dropAllButFatal(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {

@@ -148,7 +148,7 @@ void TestHost::optionsAndExitCodes()
     }
     QVERIFY2(run.err.contains(err), run.err.constData());
     // Editors that run --print take anything on standard error for a failure, or insert it into
-    // the page; Qt's complaints about this session (no XDG_RUNTIME_DIR here) must not get there.
+    // the page; Qt's complaints about the environment (no XDG_RUNTIME_DIR here) must not get there.
     if (arguments.contains(QStringLiteral("--print")) && exitCode != 2)
         QVERIFY2(run.err.isEmpty(), run.err.constData());
     // A failure is explained on standard error in a line that names the program.
