@@ -111,6 +111,7 @@ private:
     void GiveState(THotSpot *spot, const THotSpotState &state) const;
     void Select(THotSpot *spot);
     // The history: each change of the map goes in as a step, which carries it out.
+    static THotSpotState StateOf(const THotSpot *spot);
     THotSpotState HotSpotState(int index) const override;
     void InsertHotSpot(int index, const THotSpotState &state) override;
     void SetHotSpotState(int index, const THotSpotState &state) override;

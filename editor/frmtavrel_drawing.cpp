@@ -105,7 +105,7 @@ void Tfrmtavrel::actHotSpotDeleteExecute()
 {
     if (THotSpot *spot = SelectedHotSpot()) {
         const int index = int(HotSpots().indexOf(spot));
-        FHistory->push(new THotSpotStep(*this, tr("Delete Hotspot"), index, HotSpotState(index), std::nullopt));
+        FHistory->push(new THotSpotStep(*this, tr("Delete Hotspot"), index, StateOf(spot), std::nullopt));
     }
     Handle1->Detach();
     // Not a text field: the Ctrl+Z that may follow at once is for the map, not for typing.

@@ -12,7 +12,7 @@ void Tfrmtavrel::EditSelected(const QString &text, TStepKind kind, const std::fu
     if (!spot)
         return;
     const int index = int(HotSpots().indexOf(spot));
-    const THotSpotState before = HotSpotState(index);
+    const THotSpotState before = StateOf(spot);
     THotSpotState after = before;
     edit(after);
     if (after == before) { // nothing changed: the handle may still have moved the widget
@@ -22,11 +22,15 @@ void Tfrmtavrel::EditSelected(const QString &text, TStepKind kind, const std::fu
     FHistory->push(new THotSpotStep(*this, text, index, before, after, kind, FEditRun));
 }
 
-THotSpotState Tfrmtavrel::HotSpotState(int index) const
+THotSpotState Tfrmtavrel::StateOf(const THotSpot *spot)
 {
-    const THotSpot *spot = HotSpots().value(index);
     return {{spot->Shape(), spot->ImageBounds(), spot->URL, spot->Target, spot->Title, spot->Alt},
             spot->PenColor(), spot->PenStyle()};
+}
+
+THotSpotState Tfrmtavrel::HotSpotState(int index) const
+{
+    return StateOf(HotSpots().value(index));
 }
 
 void Tfrmtavrel::InsertHotSpot(int index, const THotSpotState &state)

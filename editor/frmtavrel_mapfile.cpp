@@ -155,8 +155,8 @@ bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pageFolder, QStr
             != QMessageBox::Yes)
         return false;
     QVector<THotSpotState> before;
-    for (int i = 0; i < current.size(); ++i)
-        before.append(HotSpotState(i));
+    for (const THotSpot *spot : current)
+        before.append(StateOf(spot));
 
     eName->setText(FromAnsi(map.Name));
     cbIncludeImage->setChecked(map.ImageUsesMap);

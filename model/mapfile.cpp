@@ -18,15 +18,6 @@ QString Tr(const char *text)
     return QCoreApplication::translate("MapFile", text);
 }
 
-// The system's words for an error, to follow a colon: "no space left on device".
-QString SystemWords(int error)
-{
-    QString words = qt_error_string(error);
-    if (!words.isEmpty())
-        words[0] = words[0].toLower();
-    return words;
-}
-
 // As the process may, by its effective user and groups.
 bool MayWrite(const QByteArray &path)
 {

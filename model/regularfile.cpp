@@ -7,6 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+QString SystemWords(int error)
+{
+    QString words = qt_error_string(error);
+    if (words.size() > 1 && words[0].isUpper() && words[1].isLower())
+        words[0] = words[0].toLower();
+    return words;
+}
+
 std::optional<qint64> OpenRegularFile(const QString &path, QFile &file, QString *why)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -15,11 +23,7 @@ std::optional<qint64> OpenRegularFile(const QString &path, QFile &file, QString 
         const int cause = errno;
         if (fd >= 0)
             ::close(fd);
-        // "No such file or directory" runs on in a sentence as "no such file or directory".
-        QString words = qt_error_string(cause);
-        if (words.size() > 1 && words[0].isUpper() && words[1].isLower())
-            words[0] = words[0].toLower();
-        *why = words;
+        *why = SystemWords(cause);
         return std::nullopt;
     }
     if (!S_ISREG(status.st_mode)) {

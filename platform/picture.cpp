@@ -38,16 +38,6 @@ std::nullopt_t Refuse(QString *whyNot, TRefusal refusal)
     return Refuse(whyNot, Reason(refusal));
 }
 
-// The system's own words for why a file cannot be opened, made to run on in a sentence:
-// "No such file or directory" becomes "no such file or directory"; "I/O error" stays.
-QString SystemReason(int error)
-{
-    QString words = qt_error_string(error);
-    if (words.size() > 1 && words[0].isUpper() && words[1].isLower())
-        words[0] = words[0].toLower();
-    return words;
-}
-
 // The whole file, read once: the decoders work on this snapshot and never see the file again,
 // so a file rewritten while it loads cannot mix two pictures. Nothing is read past `bytes`.
 std::optional<TPageBlock> Snapshot(int fd, qint64 bytes, QString *whyNot)
@@ -63,7 +53,7 @@ std::optional<TPageBlock> Snapshot(int fd, qint64 bytes, QString *whyNot)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            Refuse(whyNot, SystemReason(errno));
+            Refuse(whyNot, SystemWords(errno));
             return std::nullopt;
         }
         if (n == 0) // shortened since it was measured: decoded as it now stands
