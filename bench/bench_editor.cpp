@@ -3,6 +3,7 @@
 // hover and click among few and many hotspots. None of these should grow with the picture or
 // the zoom, nor much with the hotspots. And what a zoom step costs against a plain repaint.
 #include "editor/frmtavrel.h"
+#include "model/coords.h"
 #include "model/hotspot.h"
 
 #include <QApplication>
@@ -37,8 +38,9 @@ QWindow *Window(Tfrmtavrel &form) { return form.windowHandle(); }
 QPoint InWindow(Tfrmtavrel &form, QWidget *w, QPoint p) { return w->mapTo(&form, p); }
 
 // Zooms by the commands, then shows the picture's top-left corner.
-void ZoomTo(Tfrmtavrel &form, int zoom)
+void ZoomTo(Tfrmtavrel &form, int power)
 {
+    const TScale zoom = TScale::Power(power);
     while (form.Image1->Zoom() < zoom)
         form.actZoomIn->trigger();
     while (form.Image1->Zoom() > zoom)

@@ -28,6 +28,9 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner)
     ApplicationEvents1->setObjectName(QStringLiteral("ApplicationEvents1"));
     connect(ApplicationEvents1, &TApplicationEvents::OnHint, this, &Tfrmtavrel::ApplicationEvents1Hint);
     connect(ApplicationEvents1, &TApplicationEvents::OnIdle, this, &Tfrmtavrel::ApplicationEvents1Idle);
+    Handle1->installEventFilter(this); // Shift and Ctrl presses on it, as on a hotspot
+    // A hotspot may be dragged anywhere over the picture, also where it is scrolled out of view.
+    Handle1->DragArea = [this] { return ScrollBox1->viewport()->rect() | Image1->geometry(); };
     FHistory = new QUndoStack(this);
     FHistory->setUndoLimit(1000);
     // Typing in another field, or anywhere else, ends a run of typing.
@@ -144,6 +147,10 @@ void Tfrmtavrel::actOpenImageExecute()
     if (std::optional<QImage> picture = LoadPictureFile(path, &why)) {
         Image1->SetPicture(std::move(*picture));
         FPictureLocation = eImage->text();
+        if (FHintHeld) { // an earlier refusal no longer holds
+            FHintHeld = false;
+            StatusBar1->setPanelText(0, ApplicationEvents1->Hint());
+        }
     } else { // the field keeps the path and the picture stays; say why, until the next hint
         HoldHint(tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why), startHint);
     }

@@ -20,6 +20,7 @@ class TActionList;
 class TApplicationEvents;
 class THotSpot;
 struct TReadMap;
+struct TScale;
 struct TView;
 
 // The dialog's results, as the host's class library numbers them.
@@ -93,13 +94,14 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // How the picture is shown in the scroll box.
     TView View() const;
     // Shows the picture at `zoom`, keeping the picture point under `anchor` (box space) there
     // as far as the scroll range allows.
-    void ZoomTo(int zoom, QPoint anchor);
+    void ZoomTo(TScale zoom, QPoint anchor);
     // Places every hotspot and the handle for the zoom shown, and shows the zoom.
     void FollowZoom();
     QPoint ViewCentre() const;
@@ -110,6 +112,9 @@ private:
     THotSpot *CreateHotSpot(const THotSpotState &state, int index = -1);
     void GiveState(THotSpot *spot, const THotSpotState &state) const;
     void Select(THotSpot *spot);
+    // Ctrl+click: the hotspot under `box` beneath the selected one, from the top again after
+    // the lowest.
+    void SelectBeneath(QPoint box);
     // The history: each change of the map goes in as a step, which carries it out.
     static THotSpotState StateOf(const THotSpot *spot);
     THotSpotState HotSpotState(int index) const override;
@@ -124,6 +129,10 @@ private:
     // What the user should know of it is added to `notes`.
     bool ReplaceMap(const TReadMap &map, const QString &pageFolder, QStringList *notes);
     THotSpot *SelectedHotSpot() const;
+    // Runs an undo or redo; the focus never lands in a text field by it.
+    void KeepingFocusOutOfFields(const std::function<void()> &step);
+    // Sets an action's hint, and the hint panel's when it shows the old one.
+    void ShowActionHint(QAction *action, const QString &hint);
     void SetDetailsEnabled(bool enabled);
     void ShowCoordinates(const THotSpot *spot);
     bool CheckMapName();

@@ -8,11 +8,14 @@
 #include "model/shape.h"
 #include "platform/tapplicationevents.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 void Tfrmtavrel::DrawRubberBand(QPoint p1, QPoint p2, TPenMode mode)
 {
     // Zoomed, the band goes on the screen, not into the picture, whose reduced copies would
     // not show it; it looks the same there: inverted, one pixel wide, gone when drawn again.
-    if (Image1->Zoom() != 0) {
+    if (Image1->Zoom() != TScale{}) {
         Image1->InvertOutline(p1, p2);
         return;
     }
@@ -44,6 +47,8 @@ void Tfrmtavrel::Image1MouseMove(QObject *, Qt::KeyboardModifiers, QPoint Pos)
 
 void Tfrmtavrel::Image1MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, QPoint Pos)
 {
+    if (QWidget::mouseGrabber() == Image1) // a drawing begun over a hotspot
+        Image1->releaseMouse();
     if (FDrawing) {
         // Erase the band where it was last drawn, even when the release is elsewhere.
         DrawRubberBand(FStartPoint, FEndPoint, pmNotXor);
@@ -79,6 +84,7 @@ THotSpot *Tfrmtavrel::CreateHotSpot(const THotSpotState &state, int index)
     spot->show(); // a new child is stacked above the picture and every earlier hotspot
     if (next)
         spot->stackUnder(next);
+    spot->installEventFilter(this);
     connect(spot, &THotSpot::OnMouseDown, this, &Tfrmtavrel::HotSpotMouseDown);
     connect(spot, &THotSpot::OnMouseMove, this, &Tfrmtavrel::Handle1MouseMove);
     return spot;
@@ -117,7 +123,7 @@ void Tfrmtavrel::Handle1Moved(QObject *, const QRect &Before, const QRect &After
     if (THotSpot *spot = SelectedHotSpot()) {
         // In picture pixels, whatever the zoom: a key moves one, a drag whole ones.
         const QRect bounds = ByKey ? NudgedImageBounds(spot->ImageBounds(), Before, After)
-                                   : DraggedImageBounds(spot->ImageBounds(), Before, After, View().Zoom);
+                                   : DraggedImageBounds(spot->ImageBounds(), Before, After, View().Scale);
         EditSelected(bounds.size() != spot->ImageBounds().size() ? tr("Resize Hotspot") : tr("Move Hotspot"),
                      ByKey ? TStepKind::Nudge : TStepKind::Single,
                      [&bounds](THotSpotState &s) { s.Area.ImageBounds = bounds; });
@@ -142,4 +148,43 @@ void Tfrmtavrel::ScrollBox1MouseMove(QObject *, Qt::KeyboardModifiers, QPoint)
 {
     StatusBar1->setPanelText(1, QString());
     StatusBar1->setPanelText(2, QString());
+}
+
+bool Tfrmtavrel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Presses on a hotspot or the handle with Shift or Ctrl: drawing inside an area, and reaching
+    // an area that lies under another, which a plain press cannot do.
+    if (event->type() != QEvent::MouseButtonPress || (watched != Handle1 && !qobject_cast<THotSpot *>(watched)))
+        return QDialog::eventFilter(watched, event);
+    auto *press = static_cast<QMouseEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = press->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (press->button() != Qt::LeftButton || (modifiers != Qt::ShiftModifier && modifiers != Qt::ControlModifier))
+        return QDialog::eventFilter(watched, event);
+    auto *widget = static_cast<QWidget *>(watched);
+    const QPoint box = widget->mapTo(ScrollBox1->viewport(), press->position().toPoint());
+    if (modifiers == Qt::ShiftModifier) {
+        // The picture takes the press, and the drag and release after it, as if nothing lay on it.
+        Image1->grabMouse();
+        const QPointF local = Image1->mapFrom(ScrollBox1->viewport(), box);
+        QMouseEvent onPicture(QEvent::MouseButtonPress, local, press->globalPosition(), press->button(), press->buttons(),
+                              press->modifiers());
+        QCoreApplication::sendEvent(Image1, &onPicture);
+    } else {
+        SelectBeneath(box);
+    }
+    return true;
+}
+
+void Tfrmtavrel::SelectBeneath(QPoint box)
+{
+    // Top first: the later hotspot lies on top.
+    QList<THotSpot *> under;
+    const QList<THotSpot *> spots = HotSpots();
+    for (auto it = spots.rbegin(); it != spots.rend(); ++it)
+        if ((*it)->geometry().contains(box))
+            under.append(*it);
+    if (under.isEmpty())
+        return;
+    const qsizetype at = under.indexOf(SelectedHotSpot());
+    Select(under[at < 0 ? 0 : (at + 1) % under.size()]);
 }

@@ -4,6 +4,10 @@
 
 #include "model/hotspot.h"
 
+#include "platform/tapplicationevents.h"
+
+#include <QApplication>
+#include <QPointer>
 #include <QUndoStack>
 
 void Tfrmtavrel::EditSelected(const QString &text, TStepKind kind, const std::function<void(THotSpotState &)> &edit)
@@ -81,22 +85,47 @@ void Tfrmtavrel::ReplaceHotSpots(const QVector<THotSpotState> &states)
 
 void Tfrmtavrel::actUndoExecute()
 {
-    FHistory->undo();
+    KeepingFocusOutOfFields([this] { FHistory->undo(); });
 }
 
 void Tfrmtavrel::actRedoExecute()
 {
-    FHistory->redo();
+    KeepingFocusOutOfFields([this] { FHistory->redo(); });
+}
+
+void Tfrmtavrel::KeepingFocusOutOfFields(const std::function<void()> &step)
+{
+    // A step that hides the focused handle would pass the focus on to the next control in turn,
+    // and from there to a field, where the next Ctrl+Z undoes the typing of that field instead
+    // of the map: the scroll box takes it, as after a deletion.
+    QPointer<QWidget> before = QApplication::focusWidget();
+    step();
+    QWidget *after = QApplication::focusWidget();
+    if (after == before)
+        return;
+    if (!before || !before->isVisible() || qobject_cast<QLineEdit *>(after) || qobject_cast<QComboBox *>(after))
+        ScrollBox1->setFocus(Qt::OtherFocusReason);
+}
+
+void Tfrmtavrel::ShowActionHint(QAction *action, const QString &hint)
+{
+    const QString old = action->statusTip();
+    if (old == hint)
+        return;
+    action->setStatusTip(hint);
+    // A pointer resting on the action's button reads the new words, as moving onto it would.
+    if (!FHintHeld && StatusBar1->panelText(0) == old)
+        StatusBar1->setPanelText(0, hint);
 }
 
 void Tfrmtavrel::actUndoUpdate()
 {
     actUndo->setEnabled(FHistory->canUndo());
-    actUndo->setStatusTip(FHistory->canUndo() ? tr("Undo %1").arg(FHistory->undoText()) : tr("Undo"));
+    ShowActionHint(actUndo, FHistory->canUndo() ? tr("Undo %1").arg(FHistory->undoText()) : tr("Undo"));
 }
 
 void Tfrmtavrel::actRedoUpdate()
 {
     actRedo->setEnabled(FHistory->canRedo());
-    actRedo->setStatusTip(FHistory->canRedo() ? tr("Redo %1").arg(FHistory->redoText()) : tr("Redo"));
+    ShowActionHint(actRedo, FHistory->canRedo() ? tr("Redo %1").arg(FHistory->redoText()) : tr("Redo"));
 }

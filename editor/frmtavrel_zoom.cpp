@@ -1,5 +1,6 @@
-// Zoom: the picture, the hotspots and the handle shown at powers of two from 12.5 % to 800 %.
-// Everything the user reads or the markup carries stays in picture pixels.
+// Zoom: the picture, the hotspots and the handle shown at 12.5 % to 800 %, by the commands'
+// levels or to fit the view. Everything the user reads or the markup carries stays in picture
+// pixels.
 #include "editor/frmtavrel.h"
 
 #include "model/coords.h"
@@ -7,21 +8,15 @@
 
 #include <QScrollBar>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 constexpr int ZoomPanel = 3;
 constexpr int WheelNotch = 120; // as QWheelEvent counts one notch of a common wheel
-
-QString ZoomText(int zoom)
-{
-    return QStringLiteral("%1 %").arg(100.0 * std::ldexp(1.0, zoom));
-}
 } // namespace
 
-void Tfrmtavrel::ZoomTo(int zoom, QPoint anchor)
+void Tfrmtavrel::ZoomTo(TScale zoom, QPoint anchor)
 {
-    zoom = std::clamp(zoom, MinZoom, MaxZoomFor(Image1->Picture().size()));
+    zoom = std::clamp(zoom, MinFitScale, MaxScaleFor(Image1->Picture().size()));
     if (zoom == Image1->Zoom())
         return;
     // At 100 % the band is in the picture's pixels, elsewhere on the screen: take it away
@@ -45,10 +40,11 @@ void Tfrmtavrel::FollowZoom()
     for (THotSpot *spot : HotSpots())
         spot->FollowView(View());
     Handle1->Follow();
-    // Zoomed in, a drag snaps to whole picture pixels, so the outline stays on their edges.
-    const int zoom = Image1->Zoom();
-    Handle1->GridX = Handle1->GridY = zoom > 0 ? 1 << zoom : 1;
-    StatusBar1->setPanelText(ZoomPanel, ZoomText(zoom));
+    // Zoomed in by a whole number, a drag snaps to whole picture pixels, so the outline stays
+    // on their edges; at other scales the release is rounded to them.
+    const TScale zoom = Image1->Zoom();
+    Handle1->GridX = Handle1->GridY = zoom.Den == 1 ? zoom.Num : 1;
+    StatusBar1->setPanelText(ZoomPanel, zoom.Text());
 }
 
 QPoint Tfrmtavrel::ViewCentre() const
@@ -58,36 +54,36 @@ QPoint Tfrmtavrel::ViewCentre() const
 
 void Tfrmtavrel::actZoomInExecute()
 {
-    ZoomTo(Image1->Zoom() + 1, ViewCentre());
+    ZoomTo(SteppedScale(Image1->Zoom(), 1, MaxScaleFor(Image1->Picture().size())), ViewCentre());
 }
 
 void Tfrmtavrel::actZoomOutExecute()
 {
-    ZoomTo(Image1->Zoom() - 1, ViewCentre());
+    ZoomTo(SteppedScale(Image1->Zoom(), -1, MaxScaleFor(Image1->Picture().size())), ViewCentre());
 }
 
 void Tfrmtavrel::actZoomActualExecute()
 {
-    ZoomTo(0, ViewCentre());
+    ZoomTo(TScale{}, ViewCentre());
 }
 
 void Tfrmtavrel::actZoomFitExecute()
 {
     // Measured without scroll bars, as none are needed once the picture fits.
     const QSize picture = Image1->Picture().size();
-    ZoomTo(FitZoom(picture, ScrollBox1->maximumViewportSize(), MaxZoomFor(picture)), ViewCentre());
+    ZoomTo(FitScale(picture, ScrollBox1->maximumViewportSize(), MaxScaleFor(picture)), ViewCentre());
     ScrollBox1->horizontalScrollBar()->setValue(0);
     ScrollBox1->verticalScrollBar()->setValue(0);
 }
 
 void Tfrmtavrel::actZoomInUpdate()
 {
-    actZoomIn->setEnabled(Image1->Zoom() < MaxZoomFor(Image1->Picture().size()));
+    actZoomIn->setEnabled(Image1->Zoom() < MaxScaleFor(Image1->Picture().size()));
 }
 
 void Tfrmtavrel::actZoomOutUpdate()
 {
-    actZoomOut->setEnabled(Image1->Zoom() > MinZoom);
+    actZoomOut->setEnabled(Image1->Zoom() > MinScale);
 }
 
 void Tfrmtavrel::ScrollBox1MouseWheel(QObject *, Qt::KeyboardModifiers Shift, int WheelDelta, QPoint MousePos, bool &Handled)
@@ -100,5 +96,5 @@ void Tfrmtavrel::ScrollBox1MouseWheel(QObject *, Qt::KeyboardModifiers Shift, in
     const int notches = FWheelTurn / WheelNotch;
     FWheelTurn -= notches * WheelNotch;
     if (notches != 0)
-        ZoomTo(Image1->Zoom() + notches, MousePos);
+        ZoomTo(SteppedScale(Image1->Zoom(), notches, MaxScaleFor(Image1->Picture().size())), MousePos);
 }

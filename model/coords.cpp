@@ -1,27 +1,37 @@
 #include "model/coords.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
 
 namespace {
-int FloorDiv(int a, int b)
+qint64 FloorDiv(qint64 a, qint64 b)
 {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
 
-// Multiplied by 2^zoom, rounded down when zoom is negative.
-int Scaled(int v, int zoom)
+qint64 CeilDiv(qint64 a, qint64 b)
 {
-    return zoom >= 0 ? v * (1 << zoom) : FloorDiv(v, 1 << -zoom);
+    return -FloorDiv(-a, b);
 }
 
-// Divided by 2^zoom, rounded down when zoom is positive.
-int Unscaled(int v, int zoom)
+// The box distance from the picture's corner to picture pixel i's first box pixel.
+int Scaled(int i, TScale s)
 {
-    return zoom >= 0 ? FloorDiv(v, 1 << zoom) : v * (1 << -zoom);
+    return int(FloorDiv(qint64(i) * s.Num, s.Den));
 }
 
-QPoint Scaled(QPoint p, int zoom) { return {Scaled(p.x(), zoom), Scaled(p.y(), zoom)}; }
-QPoint Unscaled(QPoint p, int zoom) { return {Unscaled(p.x(), zoom), Unscaled(p.y(), zoom)}; }
+// The picture pixel under a box distance from the picture's corner.
+int Unscaled(int b, TScale s)
+{
+    if (s.ZoomedOut())
+        return int(CeilDiv(qint64(b) * s.Den, s.Num));
+    return int(FloorDiv((qint64(b) + 1) * s.Den - 1, s.Num));
+}
+
+QPoint Scaled(QPoint p, TScale s) { return {Scaled(p.x(), s), Scaled(p.y(), s)}; }
+QPoint Unscaled(QPoint p, TScale s) { return {Unscaled(p.x(), s), Unscaled(p.y(), s)}; }
 
 // A rectangle from two corners, the far one excluded, as QRect(QPoint, QPoint) would not.
 QRect Between(QPoint topLeft, QPoint bottomRightOutside)
@@ -32,9 +42,26 @@ QRect Between(QPoint topLeft, QPoint bottomRightOutside)
 int Sign(int v) { return (v > 0) - (v < 0); }
 } // namespace
 
+TScale TScale::Power(int exponent)
+{
+    return exponent >= 0 ? TScale{1 << exponent, 1} : TScale{1, 1 << -exponent};
+}
+
+TScale TScale::Of(qint64 num, qint64 den)
+{
+    const qint64 g = std::gcd(num, den);
+    return {int(num / g), int(den / g)};
+}
+
+QString TScale::Text() const
+{
+    const double tenths = std::round(1000.0 * Num / Den);
+    return QStringLiteral("%1 %").arg(tenths / 10.0);
+}
+
 QPoint ImageToBox(QPoint image, const TView &view)
 {
-    return Scaled(image, view.Zoom) + view.PictureOffset;
+    return Scaled(image, view.Scale) + view.PictureOffset;
 }
 
 QRect ImageToBox(const QRect &image, const TView &view)
@@ -46,7 +73,7 @@ QPoint BoxToImage(QPoint box, const TView &view)
 {
     // The offset is never positive, so this adds its magnitude; written as the inverse of
     // ImageToBox, it holds as well for a view a zoom is about to scroll into range.
-    return Unscaled(box - view.PictureOffset, view.Zoom);
+    return Unscaled(box - view.PictureOffset, view.Scale);
 }
 
 QRect BoxToImage(const QRect &box, const TView &view)
@@ -54,58 +81,96 @@ QRect BoxToImage(const QRect &box, const TView &view)
     return Between(BoxToImage(box.topLeft(), view), BoxToImage(box.topLeft() + QPoint(box.width(), box.height()), view));
 }
 
-int BoxToImageDistance(int box, int zoom)
+int BoxToImageDistance(int box, TScale s)
 {
-    if (zoom <= 0)
-        return Unscaled(box, zoom);
-    const int half = (1 << zoom) / 2;
-    return box >= 0 ? (box + half) >> zoom : -((-box + half) >> zoom);
+    const qint64 twice = 2 * qint64(std::abs(box)) * s.Den; // in halves of a picture pixel
+    const qint64 whole = (twice + s.Num) / (2 * s.Num);
+    return box >= 0 ? int(whole) : -int(whole);
 }
 
-QSize PictureBoxSize(QSize picture, int zoom)
+QSize PictureBoxSize(QSize picture, TScale s)
 {
-    // Rounded up when zoomed out, so that a picture never vanishes.
-    const auto side = [zoom](int v) { return zoom >= 0 ? Scaled(v, zoom) : -FloorDiv(-v, 1 << -zoom); };
+    // Zoomed out, up to the box pixel that shows the last picture pixel, so that a picture
+    // never vanishes.
+    const auto side = [s](int v) { return s.ZoomedOut() ? Scaled(v - 1, s) + 1 : Scaled(v, s); };
     return picture.isEmpty() ? QSize(0, 0) : QSize(side(picture.width()), side(picture.height()));
 }
 
-int MaxZoomFor(QSize picture)
+const QVector<TScale> &ZoomSteps()
 {
-    int zoom = MaxZoom;
-    const auto fits = [&](int z) {
-        return qint64(picture.width()) << z <= MaxImageCoordinate && qint64(picture.height()) << z <= MaxImageCoordinate;
-    };
-    while (zoom > 0 && !fits(zoom))
-        --zoom;
-    return zoom;
+    static const QVector<TScale> steps{{1, 8}, {1, 6}, {1, 4}, {1, 3}, {1, 2}, {2, 3}, {1, 1},
+                                       {3, 2}, {2, 1}, {3, 1}, {4, 1}, {6, 1}, {8, 1}};
+    return steps;
 }
 
-int FitZoom(QSize picture, QSize viewport, int maxZoom)
+TScale SteppedScale(TScale scale, int steps, TScale max)
+{
+    const QVector<TScale> &all = ZoomSteps();
+    // The level at or next beyond `scale` in the direction of travel counts as the first step
+    // only when `scale` is not on it.
+    TScale result = scale;
+    for (; steps > 0; --steps) {
+        auto next = std::find_if(all.begin(), all.end(), [&](TScale l) { return l > result; });
+        if (next == all.end())
+            break;
+        result = *next;
+    }
+    for (; steps < 0; ++steps) {
+        auto next = std::find_if(all.rbegin(), all.rend(), [&](TScale l) { return l < result; });
+        if (next == all.rend())
+            break;
+        result = *next;
+    }
+    return std::clamp(result, std::min(MinScale, scale), std::max(max, TScale{}));
+}
+
+TScale MaxScaleFor(QSize picture)
+{
+    const auto fits = [&](TScale s) {
+        return qint64(picture.width()) * s.Num / s.Den <= MaxImageCoordinate
+            && qint64(picture.height()) * s.Num / s.Den <= MaxImageCoordinate;
+    };
+    const QVector<TScale> &all = ZoomSteps();
+    for (auto it = all.rbegin(); it != all.rend() && *it > TScale{}; ++it)
+        if (fits(*it))
+            return *it;
+    return TScale{};
+}
+
+TScale FitScale(QSize picture, QSize viewport, TScale max)
 {
     if (picture.isEmpty())
-        return 0;
-    for (int zoom = maxZoom; zoom > MinZoom; --zoom) {
-        const QSize shown = PictureBoxSize(picture, zoom);
-        if (shown.width() <= viewport.width() && shown.height() <= viewport.height())
-            return zoom;
-    }
-    return MinZoom;
+        return TScale{};
+    if (viewport.width() <= 0 || viewport.height() <= 0)
+        return MinFitScale;
+    // The narrower of the two ratios: that side fills the view, the other fits inside it.
+    TScale fit = TScale::Of(viewport.width(), picture.width());
+    const TScale tall = TScale::Of(viewport.height(), picture.height());
+    if (tall < fit)
+        fit = tall;
+    return std::clamp(fit, MinFitScale, std::max(max, MinFitScale));
 }
 
-TView ZoomedAbout(const TView &view, int zoom, QPoint anchor)
+TView ZoomedAbout(const TView &view, TScale scale, QPoint anchor)
 {
-    // The point under the anchor in eighths of a picture pixel: exact at every zoom, since
-    // 800 % shows an eighth of a picture pixel as one box pixel.
-    constexpr int finest = MaxZoom;
+    // The point under the anchor, as an exact ratio of picture pixels, scaled anew; then kept on
+    // the box pixels of the picture pixel it was over, which rounding at a scale that is not a
+    // power of two could leave by one.
+    const TScale from = view.Scale;
+    const QPoint pixel = BoxToImage(anchor, view);
+    const auto fromCorner = [&](int fromPicture, int p) {
+        const int moved = int(FloorDiv(qint64(fromPicture) * from.Den * scale.Num, qint64(from.Num) * scale.Den));
+        const int first = Scaled(p, scale), last = std::max(first, Scaled(p + 1, scale) - 1);
+        return std::clamp(moved, first, last);
+    };
     const QPoint fromPicture = anchor - view.PictureOffset;
-    const QPoint eighths = Scaled(fromPicture, finest - view.Zoom);
-    return {anchor - Scaled(eighths, zoom - finest), zoom};
+    return {anchor - QPoint(fromCorner(fromPicture.x(), pixel.x()), fromCorner(fromPicture.y(), pixel.y())), scale};
 }
 
-QRect DraggedImageBounds(const QRect &image, const QRect &boxBefore, const QRect &boxAfter, int zoom)
+QRect DraggedImageBounds(const QRect &image, const QRect &boxBefore, const QRect &boxAfter, TScale scale)
 {
-    const auto moved = [zoom](int imageEdge, int before, int after) {
-        return imageEdge + BoxToImageDistance(after - before, zoom);
+    const auto moved = [scale](int imageEdge, int before, int after) {
+        return imageEdge + BoxToImageDistance(after - before, scale);
     };
     const int left = moved(image.x(), boxBefore.x(), boxAfter.x());
     const int top = moved(image.y(), boxBefore.y(), boxAfter.y());

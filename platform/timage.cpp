@@ -58,9 +58,24 @@ QVector<QRect> OutlineStrips(const QRect &r)
 }
 
 // The picture as drawn in the component's own coordinates.
-TView LocalView(int zoom)
+TView LocalView(TScale zoom)
 {
     return {QPoint(0, 0), zoom};
+}
+
+bool IsPowerOfTwo(TScale s)
+{
+    return (s.Num & (s.Num - 1)) == 0 && (s.Den & (s.Den - 1)) == 0;
+}
+
+// How many times the picture may be halved and still have at least one pixel for each box
+// pixel at `s`: the copy to sample from when zoomed out.
+int HalvingsFor(TScale s)
+{
+    int halvings = 0;
+    while (halvings < 3 && qint64(s.Num) << (halvings + 1) <= s.Den)
+        ++halvings;
+    return halvings;
 }
 } // namespace
 
@@ -124,15 +139,15 @@ void TImage::SetPicture(QImage picture)
     FPicture = std::move(picture);
     FReduced.Clear();
     FOutlines.clear();
-    FZoom = std::min(FZoom, MaxZoomFor(FPicture.size()));
+    FZoom = std::min(FZoom, MaxScaleFor(FPicture.size()));
     resize(PictureBoxSize(FPicture.size(), FZoom));
     update();
     emit OnChange(this);
 }
 
-void TImage::SetZoom(int zoom)
+void TImage::SetZoom(TScale zoom)
 {
-    zoom = std::clamp(zoom, MinZoom, MaxZoomFor(FPicture.size()));
+    zoom = std::clamp(zoom, MinFitScale, MaxScaleFor(FPicture.size()));
     if (zoom == FZoom)
         return;
     FZoom = zoom;
@@ -186,7 +201,7 @@ QList<QObject *> TImage::Components() const
 void TImage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    if (FZoom == 0) {
+    if (FZoom == TScale{}) {
         const QRect area = event->rect();
         painter.fillRect(area, palette().window());
         if (!FPicture.isNull())
@@ -213,13 +228,18 @@ void TImage::PaintZoomed(QPainter &painter, const QRegion &region)
             painter.fillRect(r, palette().window());
         return;
     }
-    // Zoomed out, a reduced copy is exactly the size shown; zoomed in, the nearest pixel, no
-    // smoothing: each picture pixel a square of whole screen pixels.
-    const QImage &shown = FZoom < 0 ? FReduced.Halved(FPicture, -FZoom) : FPicture;
+    // At a power of two, zoomed out, a reduced copy is exactly the size shown; zoomed in, the
+    // nearest pixel, no smoothing: each picture pixel a square of whole screen pixels. Between
+    // them, each screen pixel shows the pixel the conversions say, from the nearest larger copy.
+    const int halvings = HalvingsFor(FZoom);
+    const QImage &shown = halvings > 0 ? FReduced.Halved(FPicture, halvings) : FPicture;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const bool exact = IsPowerOfTwo(FZoom);
     for (const QRect &r : region) {
         painter.setClipRect(r);
-        if (FZoom < 0) {
+        if (!exact) {
+            PaintSampled(painter, r, shown, halvings);
+        } else if (FZoom.ZoomedOut()) {
             painter.drawImage(r.topLeft(), shown, r);
         } else {
             const QRect source = QRect(BoxToImage(r.topLeft(), local), BoxToImage(r.bottomRight(), local)) & shown.rect();
@@ -228,6 +248,33 @@ void TImage::PaintZoomed(QPainter &painter, const QRegion &region)
         }
     }
     painter.setClipping(false);
+}
+
+void TImage::PaintSampled(QPainter &painter, const QRect &r, const QImage &shown, int halvings)
+{
+    const TView local = LocalView(FZoom);
+    const QRect area = r & rect();
+    if (area.isEmpty())
+        return;
+    // The source column of each exposed column, and row of each row, worked out once.
+    QVector<int> columns(area.width());
+    for (int x = 0; x < area.width(); ++x)
+        columns[x] = std::min(BoxToImage(QPoint(area.left() + x, 0), local).x() >> halvings, shown.width() - 1);
+    QImage tile(area.size(), QImage::Format_RGB32);
+    int lastRow = -1;
+    for (int y = 0; y < area.height(); ++y) {
+        const int row = std::min(BoxToImage(QPoint(0, area.top() + y), local).y() >> halvings, shown.height() - 1);
+        auto *out = reinterpret_cast<QRgb *>(tile.scanLine(y));
+        if (row == lastRow) { // zoomed in, rows repeat
+            std::copy_n(reinterpret_cast<const QRgb *>(tile.constScanLine(y - 1)), area.width(), out);
+            continue;
+        }
+        lastRow = row;
+        const auto *in = reinterpret_cast<const QRgb *>(shown.constScanLine(row));
+        for (int x = 0; x < area.width(); ++x)
+            out[x] = in[columns[x]];
+    }
+    painter.drawImage(area.topLeft(), tile);
 }
 
 QPoint TImage::ToImage(QPointF local) const

@@ -48,10 +48,10 @@ public:
     void SetPicture(QImage picture);
     TCanvas &Canvas() { return FCanvas; }
 
-    // Zoomed in, picture pixels are shown as crisp squares; zoomed out, smoothed. The zoom is
-    // kept within MinZoom and MaxZoomFor the picture.
-    int Zoom() const { return FZoom; }
-    void SetZoom(int zoom);
+    // Zoomed in, picture pixels are shown as crisp blocks; zoomed out, smoothed. The zoom is
+    // kept within MinFitScale and MaxScaleFor the picture.
+    TScale Zoom() const { return FZoom; }
+    void SetZoom(TScale zoom);
     // How the picture is shown in its parent, the scroll box's client area.
     TView View() const { return {pos(), FZoom}; }
     // Inverts the outline of [p1, p2) (picture pixels, corners in any order) on the screen,
@@ -83,10 +83,13 @@ private:
     friend class TCanvas;
     QPoint ToImage(QPointF local) const;
     void PaintZoomed(QPainter &painter, const QRegion &region);
+    // The exposed rectangle `r` drawn pixel by pixel from `shown`, which is the picture halved
+    // `halvings` times: for scales that are not powers of two.
+    void PaintSampled(QPainter &painter, const QRect &r, const QImage &shown, int halvings);
     void UpdateOutline(const QRect &imageRect);
     QImage FPicture;
     TCanvas FCanvas{*this};
-    int FZoom = 0;
+    TScale FZoom;
     TReducedCopies FReduced;
     QList<QRect> FOutlines; // inverted on the screen, in picture pixels
     // Destroyed ones leave gaps, closed up now and then: removing each at once would make

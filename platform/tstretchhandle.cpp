@@ -137,28 +137,34 @@ void TStretchHandle::paintEvent(QPaintEvent *)
 QRect TStretchHandle::DraggedBounds(const QRect &pressBounds, Sides grip, QPoint delta, const QRect &area, QSize grid)
 {
     delta = QPoint(Snap(delta.x(), grid.width()), Snap(delta.y(), grid.height()));
-    QRect r = pressBounds;
-    if (grip == None) { // a move: the whole handle stays inside the area
-        r.translate(delta);
-        r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() + 1 - r.width())));
-        r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() + 1 - r.height())));
+    const QRect &p = pressBounds;
+    const int pressRight = p.left() + p.width(), pressBottom = p.top() + p.height();
+    // Kept inside the area, but never pushed in from where it was at the press: a handle partly
+    // scrolled out of view, or larger than the view, moves exactly as far as the pointer did.
+    if (grip == None) {
+        QRect r = p.translated(delta);
+        r.moveLeft(std::clamp(r.left(), std::min(area.left(), p.left()),
+                              std::max({area.left(), area.right() + 1 - r.width(), p.left()})));
+        r.moveTop(std::clamp(r.top(), std::min(area.top(), p.top()),
+                             std::max({area.top(), area.bottom() + 1 - r.height(), p.top()})));
         return r;
     }
-    int left = r.left(), top = r.top(), right = r.left() + r.width(), bottom = r.top() + r.height();
+    int left = p.left(), top = p.top(), right = pressRight, bottom = pressBottom;
     if (grip & Left)
-        left = std::clamp(left + delta.x(), std::min(area.left(), right - MinSize), right - MinSize);
+        left = std::clamp(left + delta.x(), std::min({area.left(), right - MinSize, p.left()}), right - MinSize);
     if (grip & Right)
-        right = std::clamp(right + delta.x(), left + MinSize, std::max(left + MinSize, area.right() + 1));
+        right = std::clamp(right + delta.x(), left + MinSize, std::max({left + MinSize, area.right() + 1, pressRight}));
     if (grip & Top)
-        top = std::clamp(top + delta.y(), std::min(area.top(), bottom - MinSize), bottom - MinSize);
+        top = std::clamp(top + delta.y(), std::min({area.top(), bottom - MinSize, p.top()}), bottom - MinSize);
     if (grip & Bottom)
-        bottom = std::clamp(bottom + delta.y(), top + MinSize, std::max(top + MinSize, area.bottom() + 1));
+        bottom = std::clamp(bottom + delta.y(), top + MinSize, std::max({top + MinSize, area.bottom() + 1, pressBottom}));
     return QRect(left, top, right - left, bottom - top);
 }
 
 QRect TStretchHandle::DraggedTo(QPoint parentPos) const
 {
-    return DraggedBounds(FPressBounds, FGrip, parentPos - FPressPos, parentWidget()->rect(), QSize(GridX, GridY));
+    const QRect area = DragArea ? DragArea() : parentWidget()->rect();
+    return DraggedBounds(FPressBounds, FGrip, parentPos - FPressPos, area, QSize(GridX, GridY));
 }
 
 void TStretchHandle::mousePressEvent(QMouseEvent *event)

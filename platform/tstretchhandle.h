@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class TStretchHandle : public QWidget {
     Q_OBJECT
@@ -41,6 +42,9 @@ public:
     void SetSecondaryColor(const QColor &color);
 
     int GridX = 1, GridY = 1;
+    // Where a drag may take the control, in the parent's coordinates: by default the parent's
+    // client area; a scrolled parent may give all it can scroll to.
+    std::function<QRect()> DragArea;
 
     // The handle's geometry, as pure functions of what it is given.
     // The grip under `pos` in a handle of `handleSize`; None between the grips.

@@ -34,6 +34,7 @@ private slots:
     void newHotSpotTakesThePickers();
     void selectByClickAndReplace();
     void topmostWins();
+    void nestedAreas();
     void deleteHotSpot();
     void deleteKey_data();
     void deleteKey();
@@ -182,6 +183,56 @@ void TestDrawing::topmostWins()
     // Creation order, not stacking, orders the markup.
     const QByteArray markup = Form->BuildMapMarkup();
     QVERIFY(markup.indexOf("100,100,50") < markup.indexOf("150,60,50"));
+}
+
+// Through the window, with modifiers, as a real pointer: Qt picks the widget under the point.
+static void DragThroughWindow(QWidget *on, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers)
+{
+    QWindow *window = on->window()->windowHandle();
+    const auto at = [on](QPoint p) { return on->mapTo(on->window(), p); };
+    QTest::mousePress(window, Qt::LeftButton, modifiers, at(from));
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(window, at(from + (to - from) * i / 4));
+    QTest::mouseRelease(window, Qt::LeftButton, modifiers, at(to));
+}
+
+// A small area drawn inside a big one with Shift, and each reached with Ctrl+click, whichever
+// lies on top; plain presses behave as before.
+void TestDrawing::nestedAreas()
+{
+    Form->resize(800, 600);
+    DragOn(Form->Image1, {20, 20}, {300, 250});
+    THotSpot *outer = Form->HotSpots()[0];
+    QCOMPARE(Form->Handle1->AttachedControl(), outer);
+    DragThroughWindow(Form->Image1, {50, 60}, {100, 110}, Qt::ShiftModifier); // the press lands on the handle
+    QCOMPARE(Form->HotSpots().size(), 2);
+    THotSpot *inner = Form->HotSpots()[1];
+    QCOMPARE(inner->ImageBounds(), QRect(50, 60, 50, 50));
+    QCOMPARE(Form->Handle1->AttachedControl(), inner);
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QCOMPARE(outer->ImageBounds(), QRect(20, 20, 280, 230));
+    // Shift+drag over an unselected hotspot draws too.
+    ClickThroughWindow(Form->Image1, {350, 280});
+    DragThroughWindow(Form->Image1, {200, 150}, {240, 190}, Qt::ShiftModifier);
+    QCOMPARE(Form->HotSpots().size(), 3);
+    QCOMPARE(Form->HotSpots()[2]->ImageBounds(), QRect(200, 150, 40, 40));
+    // Ctrl+click cycles through what lies under the pointer, top first.
+    const auto ctrlClick = [this](QPoint p) {
+        QWindow *window = Form->windowHandle();
+        QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, Form->Image1->mapTo(Form, p));
+        return Form->Handle1->AttachedControl();
+    };
+    ClickThroughWindow(Form->Image1, {350, 280});
+    QCOMPARE(ctrlClick({70, 80}), inner);
+    QCOMPARE(ctrlClick({70, 80}), outer);
+    QCOMPARE(ctrlClick({70, 80}), inner);
+    QCOMPARE(ctrlClick({30, 30}), outer); // only one there
+    QCOMPARE(ctrlClick({30, 30}), outer);
+    QCOMPARE(Form->BuildMapMarkup().count("<AREA"), 3);
+    // A plain press on the selected outer area still moves it, never the inner one.
+    DragThroughWindow(Form->Image1, {70, 80}, {75, 80}, Qt::NoModifier);
+    QCOMPARE(outer->ImageBounds(), QRect(25, 20, 280, 230));
+    QCOMPARE(inner->ImageBounds(), QRect(50, 60, 50, 50));
 }
 
 void TestDrawing::deleteHotSpot()
@@ -372,6 +423,15 @@ void TestDrawing::draggedBounds_data()
     QTest::newRow("move stops at the bottom-right") << h << int(S::None) << QPoint(999, 999) << one << QRect(335, 255, 65, 45);
     QTest::newRow("move of a handle larger than the area")
         << QRect(0, 0, 500, 400) << int(S::None) << QPoint(10, 10) << one << QRect(0, 0, 500, 400);
+    // Partly out of view: never pushed in, so a click leaves it and a drag moves it by its travel.
+    const QRect out(95, -116, 305, 205);
+    QTest::newRow("click on a handle scrolled partly out of view") << out << int(S::None) << QPoint(0, 0) << one << out;
+    QTest::newRow("move of a handle partly out of view") << out << int(S::None) << QPoint(-3, 10) << one << out.translated(-3, 10);
+    QTest::newRow("move further out stops where it was") << out << int(S::None) << QPoint(0, -10) << one << out;
+    QTest::newRow("click on a handle larger than the area, scrolled")
+        << QRect(-37, -60, 500, 400) << int(S::None) << QPoint(0, 0) << one << QRect(-37, -60, 500, 400);
+    QTest::newRow("right grip of a handle past the right side") << QRect(300, 10, 150, 40) << int(S::Right)
+        << QPoint(0, 0) << one << QRect(300, 10, 150, 40);
     QTest::newRow("right grip widens") << h << int(S::Right) << QPoint(20, 7) << one << QRect(18, 28, 85, 45);
     QTest::newRow("right grip past the left side: the least size")
         << h << int(S::Right) << QPoint(-200, 0) << one << QRect(18, 28, S::MinSize, 45);
@@ -381,7 +441,7 @@ void TestDrawing::draggedBounds_data()
     QTest::newRow("top-left corner") << h << int(S::Top | S::Left) << QPoint(-8, -8) << one << QRect(10, 20, 73, 53);
     QTest::newRow("bottom grip past the top") << h << int(S::Bottom) << QPoint(0, -100) << one << QRect(18, 28, 65, S::MinSize);
     QTest::newRow("top grip of a handle scrolled almost out of view")
-        << QRect(10, -43, 65, 45) << int(S::Top) << QPoint(0, 1) << one << QRect(10, -3, 65, S::MinSize);
+        << QRect(10, -43, 65, 45) << int(S::Top) << QPoint(0, 1) << one << QRect(10, -42, 65, 44);
     QTest::newRow("snapped to a grid of 8") << h << int(S::None) << QPoint(3, 5) << QSize(8, 8) << QRect(18, 36, 65, 45);
     QTest::newRow("snapped backwards") << h << int(S::Right) << QPoint(-5, 0) << QSize(8, 8) << QRect(18, 28, 57, 45);
 }

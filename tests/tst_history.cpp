@@ -124,6 +124,8 @@ private slots:
     void typingUndoStaysInTheField();
     void undoOfADeleteRestoresTheOrder();
     void actionsSayWhatTheyDo();
+    void undoNeverMovesTheFocusIntoAField();
+    void restingPointerReadsTheCurrentHint();
     void historyIsBounded();
 
 private:
@@ -297,6 +299,49 @@ void TestHistory::actionsSayWhatTheyDo()
     // A new change drops what could be redone.
     Type(0, "eTitle", "t")(Form);
     QCOMPARE(hints(), QStringList({"Undo Edit Title", "-"}));
+}
+
+// Ctrl+Z pressed again and again on whatever has the focus, as a user does: no step puts the
+// focus in a text field, so no press ever undoes the typing of a field instead of the map.
+void TestHistory::undoNeverMovesTheFocusIntoAField()
+{
+    Draw({20, 20}, {120, 100})(Form);
+    Draw({150, 40}, {250, 140})(Form);
+    Type(0, "eURL", "a")(Form);
+    Nudge(1, Qt::Key_Down, 2)(Form);
+    const QByteArray end = Form->BuildMapMarkup();
+    for (const bool back : {true, false}) {
+        for (int i = 0; i < 8; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus && !qobject_cast<QLineEdit *>(focus));
+            QTest::keyClick(focus, Qt::Key_Z, back ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+            SpinIdle(2);
+            QVERIFY(!qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+            QCOMPARE(Form->eName->text(), QStringLiteral("m"));
+        }
+        QCOMPARE(Form->HotSpots().size(), back ? 0 : 2);
+    }
+    QCOMPARE(Form->BuildMapMarkup(), end);
+}
+
+// The pointer resting on the Undo button while it is pressed again and again: the hint panel
+// says what the next press will undo, not what the first would have.
+void TestHistory::restingPointerReadsTheCurrentHint()
+{
+    Draw({20, 20}, {120, 100})(Form);
+    Nudge(0, Qt::Key_Right, 1)(Form);
+    Delete(0)(Form);
+    SpinIdle(5);
+    QToolButton *button = ToolButtonFor(Form, "actUndo");
+    QTest::mouseMove(Form, {5, 5}); // into the window first: the first move gives no Enter
+    QTest::mouseMove(button, button->rect().center());
+    SpinIdle(5);
+    QCOMPARE(Form->StatusBar1->panelText(0), QStringLiteral("Undo Delete Hotspot"));
+    for (const char *next : {"Undo Move Hotspot", "Undo Draw Hotspot", "Undo"}) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        SpinIdle(5);
+        QCOMPARE(Form->StatusBar1->panelText(0), QLatin1String(next));
+    }
 }
 
 void TestHistory::historyIsBounded()

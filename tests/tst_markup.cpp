@@ -38,6 +38,7 @@ private slots:
     void zoomedConversions_data();
     void zoomedConversions();
     void zoomLevels();
+    void scalesBetweenPowersOfTwo();
     void zoomKeepsTheAnchoredPixel();
     void handleMovesInPicturePixels_data();
     void handleMovesInPicturePixels();
@@ -125,7 +126,7 @@ void TestMarkup::zoomedConversions()
     QFETCH(QRect, box);
     QFETCH(QPoint, under);
     QFETCH(QPoint, pixel);
-    const TView view{offset, zoom};
+    const TView view{offset, TScale::Power(zoom)};
     QCOMPARE(ImageToBox(image, view), box);
     QCOMPARE(BoxToImage(under, view), pixel);
     // The box pixel that shows a picture pixel lies over it again.
@@ -134,38 +135,109 @@ void TestMarkup::zoomedConversions()
 
 void TestMarkup::zoomLevels()
 {
-    // Shown sizes are rounded up, so that a picture never vanishes.
-    QCOMPARE(PictureBoxSize(QSize(8000, 8000), -3), QSize(1000, 1000));
-    QCOMPARE(PictureBoxSize(QSize(9, 1), -3), QSize(2, 1));
-    QCOMPARE(PictureBoxSize(QSize(300, 20), 3), QSize(2400, 160));
-    QCOMPARE(PictureBoxSize(QSize(), 2), QSize(0, 0));
+    const auto p = TScale::Power;
+    // Shown sizes reach the box pixel that shows the last picture pixel, so that a picture
+    // never vanishes.
+    QCOMPARE(PictureBoxSize(QSize(8000, 8000), p(-3)), QSize(1000, 1000));
+    QCOMPARE(PictureBoxSize(QSize(9, 1), p(-3)), QSize(2, 1));
+    QCOMPARE(PictureBoxSize(QSize(300, 20), p(3)), QSize(2400, 160));
+    QCOMPARE(PictureBoxSize(QSize(), p(2)), QSize(0, 0));
+    QCOMPARE(PictureBoxSize(QSize(3, 2), TScale{3, 2}), QSize(4, 3));
+    QCOMPARE(PictureBoxSize(QSize(2, 5), TScale{2, 3}), QSize(1, 3));
     // Never larger than the largest widget, and 100 % always.
-    QCOMPARE(MaxZoomFor(QSize(8192, 8192)), MaxZoom);
-    QCOMPARE(MaxZoomFor(QSize()), MaxZoom);
-    QCOMPARE(MaxZoomFor(QSize(3000000, 20)), 2);
-    QCOMPARE(MaxZoomFor(QSize(20, 16777216)), 0);
-    // Fit: the largest level at which the whole picture fits.
-    QCOMPARE(FitZoom(QSize(4000, 3000), QSize(1000, 800), MaxZoom), -2);
-    QCOMPARE(FitZoom(QSize(4000, 3000), QSize(1000, 750), MaxZoom), -2);
-    QCOMPARE(FitZoom(QSize(4000, 3000), QSize(1000, 749), MaxZoom), -3);
-    QCOMPARE(FitZoom(QSize(300, 20), QSize(1000, 800), MaxZoom), 1);
-    QCOMPARE(FitZoom(QSize(10, 10), QSize(1000, 800), 2), 2);
-    QCOMPARE(FitZoom(QSize(80000, 10), QSize(1000, 800), MaxZoom), MinZoom);
-    QCOMPARE(FitZoom(QSize(), QSize(1000, 800), MaxZoom), 0);
+    QCOMPARE(MaxScaleFor(QSize(8192, 8192)), MaxScale);
+    QCOMPARE(MaxScaleFor(QSize()), MaxScale);
+    QCOMPARE(MaxScaleFor(QSize(3000000, 20)), TScale(4, 1));
+    QCOMPARE(MaxScaleFor(QSize(2500000, 20)), TScale(6, 1));
+    QCOMPARE(MaxScaleFor(QSize(20, 16777216)), TScale());
+    // Fit: one side fills the view, at any ratio, within the levels' range.
+    QCOMPARE(FitScale(QSize(4000, 3000), QSize(1000, 800), MaxScale), TScale(1, 4));
+    QCOMPARE(FitScale(QSize(4000, 3000), QSize(1000, 749), MaxScale), TScale(749, 3000));
+    QCOMPARE(FitScale(QSize(6000, 4000), QSize(1002, 900), MaxScale), TScale(167, 1000));
+    QCOMPARE(FitScale(QSize(300, 20), QSize(1000, 800), MaxScale), TScale(10, 3));
+    QCOMPARE(FitScale(QSize(10, 10), QSize(1000, 800), p(2)), p(2));
+    QCOMPARE(FitScale(QSize(6000, 4000), QSize(641, 479), MaxScale), TScale(641, 6000)); // below the levels
+    QCOMPARE(FitScale(QSize(80000, 10), QSize(1000, 800), MaxScale), MinFitScale);
+    QCOMPARE(SteppedScale(TScale(641, 6000), -1, MaxScale), TScale(641, 6000));
+    QCOMPARE(SteppedScale(TScale(641, 6000), 1, MaxScale), MinScale);
+    QCOMPARE(FitScale(QSize(), QSize(1000, 800), MaxScale), TScale());
+    for (const QSize picture : {QSize(6000, 4000), QSize(4000, 3000), QSize(333, 777), QSize(1500, 1200)})
+        for (const QSize view : {QSize(1000, 800), QSize(641, 479), QSize(2000, 1500)}) {
+            const QSize shown = PictureBoxSize(picture, FitScale(picture, view, MaxScale));
+            QVERIFY(shown.width() <= view.width() && shown.height() <= view.height());
+            QVERIFY(shown.width() == view.width() || shown.height() == view.height());
+        }
+    // The commands' levels, from a level or from between two.
+    QCOMPARE(SteppedScale(TScale(), 1, MaxScale), TScale(3, 2));
+    QCOMPARE(SteppedScale(TScale(), -1, MaxScale), TScale(2, 3));
+    QCOMPARE(SteppedScale(TScale(), 6, MaxScale), MaxScale);
+    QCOMPARE(SteppedScale(TScale(), 9, MaxScale), MaxScale);
+    QCOMPARE(SteppedScale(TScale(), -9, MaxScale), MinScale);
+    QCOMPARE(SteppedScale(TScale(167, 1000), 1, MaxScale), TScale(1, 4));
+    QCOMPARE(SteppedScale(TScale(167, 1000), -1, MaxScale), TScale(1, 6));
+    QCOMPARE(SteppedScale(TScale(10, 3), 1, p(2)), p(2));
+    QCOMPARE(SteppedScale(TScale(3, 1), 2, p(2)), p(2));
+    QStringList texts;
+    for (const TScale scale : ZoomSteps())
+        texts << scale.Text();
+    QCOMPARE(texts.join(' '), QStringLiteral("12.5 % 16.7 % 25 % 33.3 % 50 % 66.7 % 100 % 150 % 200 % 300 % 400 % 600 % 800 %"));
+}
+
+// At a scale that is not a power of two, picture pixel i covers box pixels from floor(i × s)
+// up to floor((i + 1) × s): a box pixel maps back to a picture pixel shown on it, and that
+// pixel to the same box pixel.
+void TestMarkup::scalesBetweenPowersOfTwo()
+{
+    QVector<TScale> scales = ZoomSteps();
+    scales << TScale{167, 1000} << TScale{749, 3000} << TScale{10, 3} << TScale{7, 5};
+    for (const TScale s : scales) {
+        const TView view{QPoint(-13, 0), s};
+        for (int b = -40; b < 200; ++b) {
+            const int i = BoxToImage(QPoint(b, 0), view).x();
+            const int first = ImageToBox(QPoint(i, 0), view).x(), next = ImageToBox(QPoint(i + 1, 0), view).x();
+            if (s.ZoomedOut()) { // the first of the pixels shown at b
+                QCOMPARE(first, b);
+                QVERIFY(ImageToBox(QPoint(i - 1, 0), view).x() < b);
+            } else { // the pixel that covers b
+                QVERIFY2(first <= b && b < next, qPrintable(s.Text()));
+            }
+        }
+        for (int i = -20; i < 100; ++i) {
+            const QPoint box = ImageToBox(QPoint(i, i), view);
+            if (!s.ZoomedOut())
+                QCOMPARE(BoxToImage(box, view), QPoint(i, i));
+        }
+    }
+    // Worked by hand.
+    const TView up{QPoint(), TScale{3, 2}}, down{QPoint(), TScale{2, 3}};
+    QCOMPARE(ImageToBox(QRect(1, 2, 2, 1), up), QRect(1, 3, 3, 1));
+    QCOMPARE(BoxToImage(QPoint(2, 3), up), QPoint(1, 2));
+    QCOMPARE(ImageToBox(QRect(1, 2, 3, 1), down), QRect(0, 1, 2, 1));
+    QCOMPARE(BoxToImage(QPoint(1, 2), down), QPoint(2, 3));
+    QCOMPARE(BoxToImage(QPoint(-1, -2), down), QPoint(-1, -3));
+    QCOMPARE(BoxToImageDistance(3, TScale{3, 2}), 2);
+    QCOMPARE(BoxToImageDistance(2, TScale{3, 2}), 1);
+    QCOMPARE(BoxToImageDistance(1, TScale{2, 3}), 2);
+    QCOMPARE(BoxToImageDistance(-1, TScale{2, 3}), -2);
+    QCOMPARE(BoxToImageDistance(-5, TScale{167, 1000}), -30);
 }
 
 void TestMarkup::zoomKeepsTheAnchoredPixel()
 {
     // From every level to every other, the picture pixel under the anchor stays under it:
     // zoomed out, in the box pixel that shows it.
-    for (int from = MinZoom; from <= MaxZoom; ++from)
-        for (int to = MinZoom; to <= MaxZoom; ++to)
+    QVector<TScale> scales = ZoomSteps();
+    scales << TScale{167, 1000} << TScale{10, 3};
+    for (const TScale from : scales)
+        for (const TScale to : scales)
             for (const QPoint anchor : {QPoint(0, 0), QPoint(333, 251), QPoint(7, 1000)}) {
                 const TView before{QPoint(-1234, -567), from};
                 const QPoint pixel = BoxToImage(anchor, before);
                 const TView after = ZoomedAbout(before, to, anchor);
-                QCOMPARE(after.Zoom, to);
+                QCOMPARE(after.Scale, to);
                 QCOMPARE(BoxToImage(anchor, after), BoxToImage(ImageToBox(pixel, after), after));
+                if (!to.ZoomedOut())
+                    QCOMPARE(BoxToImage(anchor, after), pixel);
             }
 }
 
@@ -199,10 +271,10 @@ void TestMarkup::handleMovesInPicturePixels()
     QFETCH(QRect, dragged);
     QFETCH(QRect, nudged);
     const QRect image(10, 20, 5, 7);
-    QCOMPARE(DraggedImageBounds(image, before, after, zoom), dragged);
+    QCOMPARE(DraggedImageBounds(image, before, after, TScale::Power(zoom)), dragged);
     QCOMPARE(NudgedImageBounds(image, before, after), nudged);
     if (zoom == 0) // as it always was: the box bounds read back
-        QCOMPARE(DraggedImageBounds(image, before, after, zoom), BoxToImage(after, TView{}));
+        QCOMPARE(DraggedImageBounds(image, before, after, TScale()), BoxToImage(after, TView{}));
 }
 
 void TestMarkup::areaBounds_data()

@@ -69,6 +69,8 @@ private slots:
     void dragsMakeTheHotSpotsOf100();
     void zoomingLeavesTheMarkup();
     void handleMovesByPicturePixels();
+    void handleMovesByThePointersTravel_data();
+    void handleMovesByThePointersTravel();
     void ctrlWheelKeepsThePixelUnderThePointer();
     void bandOnTheScreen_data();
     void bandOnTheScreen();
@@ -78,7 +80,13 @@ private slots:
 private:
     void Key(int key) { QTest::keyClick(Form, Qt::Key(key), Qt::ControlModifier); }
     // From 100 % by the zoom commands' shortcuts.
+    // From 100 % by the zoom commands' shortcuts, to 2^zoom: two levels for each power of two.
     void ZoomTo(int zoom);
+    void Keys(int key, int times)
+    {
+        for (int i = 0; i < times; ++i)
+            Key(key);
+    }
     void ScrollTo(QPoint value);
     Tfrmtavrel *Form = nullptr;
 };
@@ -103,9 +111,8 @@ void TestZoom::cleanup()
 void TestZoom::ZoomTo(int zoom)
 {
     Key(Qt::Key_0);
-    for (int i = 0; i < std::abs(zoom); ++i)
-        Key(zoom > 0 ? Qt::Key_Equal : Qt::Key_Minus);
-    QCOMPARE(Form->Image1->Zoom(), zoom);
+    Keys(zoom > 0 ? Qt::Key_Equal : Qt::Key_Minus, 2 * std::abs(zoom));
+    QCOMPARE(Form->Image1->Zoom(), TScale::Power(zoom));
 }
 
 void TestZoom::ScrollTo(QPoint value)
@@ -139,22 +146,31 @@ void TestZoom::commandsAndReadOut()
         QCOMPARE(Form->Image1->size(), size);
     };
     Key(Qt::Key_Equal);
-    shows("200 %", {3000, 2400});
+    shows("150 %", {2250, 1800});
     QTest::keyClick(Form, Qt::Key_Plus, Qt::ControlModifier);
-    shows("400 %", {6000, 4800});
+    shows("200 %", {3000, 2400});
+    Key(Qt::Key_Equal);
+    shows("300 %", {4500, 3600});
     Key(Qt::Key_Minus);
     shows("200 %", {3000, 2400});
     Key(Qt::Key_0);
     shows("100 %", {1500, 1200});
-    // Fit: the largest level at which all of the picture is in view, here 25 %.
+    Key(Qt::Key_Minus);
+    shows("66.7 %", {1000, 800});
+    Key(Qt::Key_Minus);
+    shows("50 %", {750, 600});
+    // Fit: the whole picture in view, one side filling it, at whatever scale that takes.
     const QSize room = Form->ScrollBox1->maximumViewportSize();
-    QVERIFY(room.width() >= 375 && room.height() >= 300 && (room.width() < 750 || room.height() < 600));
+    QVERIFY(room.width() < 750 || room.height() < 600);
     Key(Qt::Key_9);
-    shows("25 %", {375, 300});
+    const QSize fitted = Form->Image1->size();
+    QVERIFY(fitted.width() <= room.width() && fitted.height() <= room.height());
+    QVERIFY(fitted.width() == room.width() || fitted.height() == room.height());
+    QCOMPARE(bar->panelText(3), Form->Image1->Zoom().Text());
     QTRY_COMPARE(Form->ScrollBox1->horizontalScrollBar()->maximum(), 0); // the range settles after the events of the moment
     QTRY_COMPARE(Form->ScrollBox1->verticalScrollBar()->maximum(), 0);
     // The ends: 12.5 % and 800 %, where the command is disabled and its shortcut does nothing.
-    Key(Qt::Key_Minus);
+    Keys(Qt::Key_Minus, 6);
     shows("12.5 %", {188, 150});
     SpinIdle();
     QVERIFY(!Form->actZoomOut->isEnabled() && Form->actZoomIn->isEnabled());
@@ -168,7 +184,7 @@ void TestZoom::commandsAndReadOut()
     QTest::mouseClick(ToolButtonFor(Form, "actZoomIn"), Qt::LeftButton);
     shows("800 %", {400, 320});
     QTest::mouseClick(ToolButtonFor(Form, "actZoomOut"), Qt::LeftButton);
-    shows("400 %", {200, 160});
+    shows("600 %", {300, 240});
     QTest::mouseClick(ToolButtonFor(Form, "actZoomActual"), Qt::LeftButton);
     shows("100 %", {50, 40});
 }
@@ -286,13 +302,62 @@ void TestZoom::handleMovesByPicturePixels()
     DragOn(handle, grip, grip + QPoint(6, 6));
     QCOMPARE(coords(), QStringLiteral("14,8,36,25"));
     // Zoomed out, a key still moves one picture pixel, though the screen may not show it.
-    Key(Qt::Key_0);
-    Key(Qt::Key_Minus);
-    Key(Qt::Key_Minus);
-    Key(Qt::Key_Minus);
+    ZoomTo(-3);
     QTest::keyClick(handle, Qt::Key_Left);
     QCOMPARE(coords(), QStringLiteral("13,8,35,25"));
     QCOMPARE(spot->geometry(), QRect(1, 1, 3, 2));
+}
+
+void TestZoom::handleMovesByThePointersTravel_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QRect>("area"); // picture pixels
+    QTest::addColumn<QPoint>("scroll");
+    QTest::addColumn<QPoint>("travel"); // screen pixels
+    QTest::addColumn<QByteArray>("after");
+    const QRect photo(97, 136, 300, 200), small(55, 120, 30, 30), wide(200, 300, 400, 300);
+    QTest::newRow("100 %, top hidden, click") << 0 << photo << QPoint(0, 250) << QPoint() << QByteArray("97,136,397,336");
+    QTest::newRow("100 %, top hidden, drag") << 0 << photo << QPoint(0, 250) << QPoint(5, 7) << QByteArray("102,143,402,343");
+    QTest::newRow("100 %, top hidden, drag up") << 0 << photo << QPoint(0, 250) << QPoint(0, -9) << QByteArray("97,127,397,327");
+    QTest::newRow("100 %, left hidden, click") << 0 << photo << QPoint(150, 0) << QPoint() << QByteArray("97,136,397,336");
+    QTest::newRow("800 %, corner hidden, click") << 3 << small << QPoint(460, 1000) << QPoint() << QByteArray("55,120,85,150");
+    QTest::newRow("800 %, corner hidden, drag") << 3 << small << QPoint(460, 1000) << QPoint(16, -9) << QByteArray("57,119,87,149");
+    QTest::newRow("800 %, larger than the view, click") << 3 << photo << QPoint(1000, 1300) << QPoint() << QByteArray("97,136,397,336");
+    QTest::newRow("50 %, corner hidden, click") << -1 << wide << QPoint(150, 200) << QPoint() << QByteArray("200,300,600,600");
+    QTest::newRow("50 %, corner hidden, drag") << -1 << wide << QPoint(150, 200) << QPoint(4, -2) << QByteArray("208,296,608,596");
+}
+
+// A press that does not move moves nothing, wherever the hotspot lies and whatever the zoom;
+// a drag moves it by the pointer's travel in picture pixels, also when part of it is out of view.
+void TestZoom::handleMovesByThePointersTravel()
+{
+    QFETCH(int, zoom);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, scroll);
+    QFETCH(QPoint, travel);
+    QFETCH(QByteArray, after);
+    ZoomTo(zoom);
+    ScrollTo({0, 0});
+    DragOn(Form->Image1, Over(area.topLeft(), zoom), Over(area.topLeft() + QPoint(area.width(), area.height()), zoom));
+    QCOMPARE(Form->HotSpots().size(), 1);
+    ScrollTo(scroll);
+    QWidget *viewport = Form->ScrollBox1->viewport();
+    TStretchHandle *handle = Form->Handle1;
+    const QRect visible = Form->HotSpots()[0]->geometry() & viewport->rect();
+    QVERIFY(!visible.isEmpty());
+    QVERIFY(!viewport->rect().contains(Form->HotSpots()[0]->geometry()));
+    const QPoint at = handle->mapFrom(viewport, visible.center());
+    QCOMPARE(TStretchHandle::GripAt(handle->size(), at), TStretchHandle::None);
+    QAction *undo = Form->findChild<QAction *>("actUndo");
+    const QString undoBefore = undo->text();
+    QTest::mousePress(handle, Qt::LeftButton, {}, at);
+    if (!travel.isNull())
+        QTest::mouseMove(handle, at + travel);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at + travel);
+    QVERIFY2(Form->BuildMapMarkup().contains("COORDS=\"" + after + '"'), Form->BuildMapMarkup());
+    if (travel.isNull())
+        QCOMPARE(undo->text(), undoBefore);
+    QCOMPARE(handle->geometry(), Form->HotSpots()[0]->geometry().adjusted(-2, -2, 3, 3));
 }
 
 void TestZoom::ctrlWheelKeepsThePixelUnderThePointer()
@@ -303,27 +368,30 @@ void TestZoom::ctrlWheelKeepsThePixelUnderThePointer()
         QTest::mouseMove(Form->windowHandle(), viewport->mapTo(Form, pointer));
         return Form->StatusBar1->panelText(1);
     };
-    ScrollTo({480, 400}); // the pixel under the pointer even, so that 50 % shows it at a screen pixel's corner
+    // The pixel under the pointer a multiple of six, so that 50 % and 66.7 % show it first on its
+    // screen pixel, where the read-out finds it.
+    const auto sixes = [](int scroll, int at) { return scroll + (6 - (scroll + at) % 6) % 6; };
+    ScrollTo({sixes(480, pointer.x()), sixes(400, pointer.y())});
     const QString pixel = pixelUnderPointer();
-    QVERIFY(pixel.startsWith(QString::number(480 + pointer.x()) + 'x'));
+    QVERIFY(pixel.startsWith(QString::number(Form->ScrollBox1->horizontalScrollBar()->value() + pointer.x()) + 'x'));
     // Up to 800 % and beyond, where the wheel does nothing more; down to 50 %, where the whole
     // picture is still wider than the box.
-    for (int notch : {1, 1, 1, 1, -1, -1, -1, -1}) {
-        const int zoom = Form->Image1->Zoom();
+    for (int notch : {1, 1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1}) {
+        const TScale zoom = Form->Image1->Zoom();
         Wheel(viewport, pointer, 120 * notch);
-        QCOMPARE(Form->Image1->Zoom(), std::clamp(zoom + notch, MinZoom, MaxZoom));
+        QCOMPARE(Form->Image1->Zoom(), SteppedScale(zoom, notch, MaxScale));
         QCOMPARE(pixelUnderPointer(), pixel);
     }
     QCOMPARE(Form->StatusBar1->panelText(3), QStringLiteral("50 %"));
     // Half a notch at a time, as a touchpad turns it.
     Wheel(viewport, pointer, 60);
-    QCOMPARE(Form->Image1->Zoom(), -1);
+    QCOMPARE(Form->Image1->Zoom(), TScale::Power(-1));
     Wheel(viewport, pointer, 60);
-    QCOMPARE(Form->Image1->Zoom(), 0);
+    QCOMPARE(Form->Image1->Zoom(), TScale(2, 3));
     // Without Ctrl the wheel scrolls, as before.
     const int scrolled = Form->ScrollBox1->verticalScrollBar()->value();
     Wheel(viewport, pointer, -120, Qt::NoModifier);
-    QCOMPARE(Form->Image1->Zoom(), 0);
+    QCOMPARE(Form->Image1->Zoom(), TScale(2, 3));
     QVERIFY(Form->ScrollBox1->verticalScrollBar()->value() > scrolled);
 }
 
@@ -368,14 +436,25 @@ void TestZoom::pixelsAsShown()
     QCOMPARE(shown(QRect(part.topLeft() * 4, part.size() * 4)), squares);
     // Also where what is exposed cuts through squares.
     QCOMPARE(shown(QRect(part.topLeft() * 4 + QPoint(5, 3), QSize(37, 19))), squares.copy(5, 3, 37, 19));
+    // Between powers of two, each screen pixel shows the picture pixel the conversions give it:
+    // at 150 %, a run of one or two; at 66.7 %, one of the one or two it stands for.
+    for (const int steps : {1, -1}) {
+        ZoomTo(0);
+        Key(steps > 0 ? Qt::Key_Equal : Qt::Key_Minus);
+        const TView local{QPoint(), Form->Image1->Zoom()};
+        const QRect r(31, 17, 45, 33);
+        const QImage seen = shown(r);
+        for (int y = 0; y < r.height(); ++y)
+            for (int x = 0; x < r.width(); ++x)
+                QCOMPARE(seen.pixel(x, y), picture.pixel(BoxToImage(r.topLeft() + QPoint(x, y), local)));
+    }
     // Zoomed out, smoothed: black and white pixels in turn show grey.
     QImage checks(64, 64, QImage::Format_RGB32);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             checks.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
     Form->Image1->SetPicture(checks);
-    Key(Qt::Key_0);
-    Key(Qt::Key_Minus);
+    ZoomTo(-1);
     QCOMPARE(Form->Image1->size(), QSize(32, 32));
     QCOMPARE(Form->Image1->grab().toImage().pixel(10, 20), qRgb(128, 128, 128));
     // A new picture is shown, not copies of the one before.
@@ -384,8 +463,7 @@ void TestZoom::pixelsAsShown()
     Form->Image1->SetPicture(red);
     QCOMPARE(Form->Image1->grab().toImage().pixel(10, 20), qRgb(255, 0, 0));
     // Reduced copies take at most a third of the picture's memory.
-    Key(Qt::Key_Minus);
-    Key(Qt::Key_Minus);
+    Keys(Qt::Key_Minus, 4);
     QCOMPARE(Form->Image1->size(), QSize(8, 8));
     (void)Form->Image1->grab(); // copies are made as they are first shown
     QCOMPARE(Form->Image1->ReducedCopiesBytes(), red.sizeInBytes() * 21 / 64);
