@@ -28,7 +28,9 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner)
     ApplicationEvents1->setObjectName(QStringLiteral("ApplicationEvents1"));
     connect(ApplicationEvents1, &TApplicationEvents::OnHint, this, &Tfrmtavrel::ApplicationEvents1Hint);
     connect(ApplicationEvents1, &TApplicationEvents::OnIdle, this, &Tfrmtavrel::ApplicationEvents1Idle);
-    Handle1->installEventFilter(this); // Shift and Ctrl presses on it, as on a hotspot
+    // Shift and Ctrl presses on the handle, as on a hotspot; keys on it and on the picture.
+    Handle1->installEventFilter(this);
+    ScrollBox1->installEventFilter(this);
     // A hotspot may be dragged anywhere over the picture, also where it is scrolled out of view.
     Handle1->DragArea = [this] { return ScrollBox1->viewport()->rect() | Image1->geometry(); };
     FHistory = new QUndoStack(this);
@@ -124,6 +126,12 @@ void Tfrmtavrel::keyPressEvent(QKeyEvent *event)
         actHotSpotDelete->trigger();
     } else if (event->key() == Qt::Key_F1 && modifiers == Qt::NoModifier) {
         actHelp->trigger();
+    } else if (modifiers == Qt::ControlModifier && CommandForKey(event->key())) {
+        // A key for each command, so a map can be made without a mouse.
+        CommandForKey(event->key())->trigger();
+    } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier
+               && QApplication::focusWidget() == eName) {
+        actOK->trigger();
     } else if (QApplication::focusWidget() == Handle1 && SelectedHotSpot() && !event->text().isEmpty()
                && event->text().front().isPrint() && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         // Typing with a hotspot's handle in focus writes its link, as the help says.
@@ -133,6 +141,18 @@ void Tfrmtavrel::keyPressEvent(QKeyEvent *event)
         QCoreApplication::sendEvent(eURL, event);
     } else {
         QDialog::keyPressEvent(event);
+    }
+}
+
+QAction *Tfrmtavrel::CommandForKey(int key) const
+{
+    switch (key) {
+    case Qt::Key_I: return actOpenImage;
+    case Qt::Key_O: return actOpen;
+    case Qt::Key_S: return actSave;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return actOK;
+    default: return nullptr;
     }
 }
 

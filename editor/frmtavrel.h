@@ -136,6 +136,16 @@ private:
     void SetDetailsEnabled(bool enabled);
     void ShowCoordinates(const THotSpot *spot);
     bool CheckMapName();
+    // Keys on the picture or the selected hotspot; true when taken.
+    bool PictureKeyPress(QKeyEvent *event);
+    // Insert: a new hotspot of the shape picked, in the middle of the view, selected.
+    void InsertAtKeyboard();
+    // Tab and Shift+Tab: the next or previous hotspot in the markup's order; false past the end.
+    bool StepSelection(bool forward);
+    // Scrolls the selected hotspot into view and reads it out in the status bar.
+    void ShowSelected();
+    // The command a Ctrl+key carries out where the focused control leaves the key alone.
+    QAction *CommandForKey(int key) const;
     QString ChooseMapFile(QFileDialog::AcceptMode mode);
 
     TActionList *ActionList1;

@@ -152,6 +152,8 @@ void Tfrmtavrel::ScrollBox1MouseMove(QObject *, Qt::KeyboardModifiers, QPoint)
 
 bool Tfrmtavrel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && (watched == Handle1 || watched == ScrollBox1))
+        return PictureKeyPress(static_cast<QKeyEvent *>(event)) || QDialog::eventFilter(watched, event);
     // Presses on a hotspot or the handle with Shift or Ctrl: drawing inside an area, and reaching
     // an area that lies under another, which a plain press cannot do.
     if (event->type() != QEvent::MouseButtonPress || (watched != Handle1 && !qobject_cast<THotSpot *>(watched)))

@@ -34,9 +34,9 @@ protected:
     ~THotSpotList() = default;
 };
 
-// What a run of small steps is: keystrokes in one field, or arrow-key nudges, of one hotspot
-// in a row. Steps of the same kind and run become one.
-enum class TStepKind { Single = -1, Nudge = 1, EditURL, EditTarget, EditTitle, EditAlt };
+// What a run of small steps is: keystrokes in one field, arrow-key nudges, or arrow-key changes
+// of size, of one hotspot in a row. Steps of the same kind and run become one.
+enum class TStepKind { Single = -1, Nudge = 1, EditURL, EditTarget, EditTitle, EditAlt, Grow };
 
 // One hotspot drawn (nothing before), deleted (nothing after), or changed.
 class THotSpotStep : public QUndoCommand {

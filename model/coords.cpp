@@ -184,6 +184,18 @@ QRect NudgedImageBounds(const QRect &image, const QRect &boxBefore, const QRect 
     return image.translated(Sign(boxAfter.x() - boxBefore.x()), Sign(boxAfter.y() - boxBefore.y()));
 }
 
+QRect KeyedImageBounds(TShapeType shape, const QRect &image, QPoint direction, int step, bool grow)
+{
+    if (!grow)
+        return image.translated(direction * step);
+    if (IsCircle(shape)) {
+        const int side = std::max(0, std::min(image.width(), image.height()) + (direction.x() + direction.y()) * step);
+        return QRect(image.topLeft(), QSize(side, side));
+    }
+    return QRect(image.topLeft(), QSize(std::max(0, image.width() + direction.x() * step),
+                                        std::max(0, image.height() + direction.y() * step)));
+}
+
 QVector<int> AreaCoords(TShapeType shape, const QRect &b)
 {
     const int w = b.width(), h = b.height();

@@ -89,6 +89,11 @@ TView ZoomedAbout(const TView &view, TScale scale, QPoint anchor);
 QRect DraggedImageBounds(const QRect &image, const QRect &boxBefore, const QRect &boxAfter, TScale scale);
 QRect NudgedImageBounds(const QRect &image, const QRect &boxBefore, const QRect &boxAfter);
 
+// Where a key puts an area: `direction` (one of the four unit steps) moves it by `step` picture
+// pixels; with `grow`, it moves the right or bottom edge instead, never below a size of zero,
+// and a circle's bounds become square, as a circle's are drawn.
+QRect KeyedImageBounds(TShapeType shape, const QRect &image, QPoint direction, int step, bool grow);
+
 // x1,y1,x2,y2 for a rectangle (right and bottom exclusive), cx,cy,r for a circle: the
 // numbers written into the markup and shown in the coordinates field.
 QVector<int> AreaCoords(TShapeType shape, const QRect &imageBounds);
