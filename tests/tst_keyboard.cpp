@@ -5,6 +5,8 @@
 #include "model/coords.h"
 #include "model/hotspot.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -36,6 +38,7 @@ private slots:
     void aWholeMapWithoutAMouse();
     void keyedBounds_data();
     void keyedBounds();
+    void smallestWindowReachesEveryControl();
 
 private:
     Tfrmtavrel *Form = nullptr;
@@ -261,6 +264,41 @@ void TestKeyboard::keyedBounds()
     QFETCH(bool, grow);
     QFETCH(QRect, after);
     QCOMPARE(KeyedImageBounds(TShapeType(shape), QRect(10, 20, 30, 40), direction, step, grow), after);
+}
+
+// At the least size the window takes, the detail panel scrolls, so that every control in it can
+// be brought into view; at the size it opens with, it has all the room it needs.
+void TestKeyboard::smallestWindowReachesEveryControl()
+{
+    QScrollArea *details = Form->findChild<QScrollArea *>("sbDetails");
+    QVERIFY(details);
+    Form->resize(Form->sizeHint().expandedTo(QSize(663, 590)));
+    SpinIdle();
+    QVERIFY(!details->verticalScrollBar()->isVisible());
+    Form->resize(Form->minimumSize());
+    SpinIdle();
+    QCOMPARE(Form->size(), QSize(400, 338));
+    QVERIFY(details->verticalScrollBar()->isVisible());
+    const QList<QWidget *> controls = Form->pnlStatus->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QVERIFY(controls.size() > 10);
+    for (QWidget *control : controls) {
+        const QRect at = control->geometry(); // in the panel
+        details->ensureVisible(at.center().x(), at.center().y(), at.width() / 2 + 1, at.height() / 2 + 1);
+        // Whole from top to bottom; the scroll bar may cover a few pixels of its right end.
+        const QRect seen(control->mapTo(details->viewport(), QPoint()), control->size());
+        const QRect view = details->viewport()->rect();
+        QVERIFY2(seen.top() >= view.top() && seen.bottom() <= view.bottom() && seen.left() >= view.left()
+                     && (seen & view).width() >= seen.width() * 9 / 10,
+                 qPrintable(control->objectName()));
+    }
+    // Tabbing into a field scrolls it into view.
+    details->verticalScrollBar()->setValue(0);
+    Form->cbPenStyle->setFocus();
+    Press(Qt::Key_Tab);
+    QWidget *next = QApplication::focusWidget();
+    QVERIFY(Form->pnlStatus->isAncestorOf(next) && next != Form->cbPenStyle);
+    const QPoint top = next->mapTo(details->viewport(), QPoint());
+    QVERIFY(top.y() >= 0 && top.y() + next->height() <= details->viewport()->height());
 }
 
 QTEST_MAIN(TestKeyboard)
