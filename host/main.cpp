@@ -8,10 +8,8 @@
 #include <QDir>
 #include <QMessageBox>
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -70,19 +68,6 @@ int runDescribe(const PluginLibrary &plugin)
     return writeOut(plugin.describe() + '\n');
 }
 
-// Whether one of `options` is among the arguments before any "--".
-bool argumentsHold(int argc, char **argv, std::initializer_list<QByteArrayView> options)
-{
-    for (int i = 1; i < argc; ++i) {
-        const QByteArrayView arg(argv[i]);
-        if (arg == "--")
-            break;
-        if (std::find(options.begin(), options.end(), arg) != options.end())
-            return true;
-    }
-    return false;
-}
-
 // With --print, standard error is for failures only: editors that run the host take anything
 // there as an error (Geany) or insert it into the page (Vim, Emacs). So Qt's own warnings, such
 // as those about the desktop's environment, are dropped; fatal messages still go through.
@@ -93,11 +78,10 @@ void dropAllButFatal(QtMsgType type, const QMessageLogContext &context, const QS
         qtDefaultHandler(type, context, message);
 }
 
-// QGuiApplication takes "-plugin <name>" (also spelled "--plugin") for itself and would swallow
-// ours, so it is lifted out of argv before the application sees it and handed back afterwards.
-QStringList takePluginOption(int &argc, char **argv)
+// QGuiApplication takes "-plugin <name>" (also spelled "--plugin") for itself and would act on
+// ours, so it is taken out of argv before the application sees it; the parser has read it already.
+void removePluginOption(int &argc, char **argv)
 {
-    QStringList taken;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
@@ -106,42 +90,58 @@ QStringList takePluginOption(int &argc, char **argv)
                 argv[kept++] = argv[i++];
             break;
         }
-        if (arg == "--plugin") {
-            taken << QStringLiteral("--plugin");  // without a value the parser reports it
-            if (i + 1 < argc)
-                taken << QString::fromLocal8Bit(argv[++i]);
+        if (arg == "--plugin" || arg == "-plugin") {
+            ++i; // and its value
             continue;
         }
-        if (arg.startsWith("--plugin=")) {
-            taken << QString::fromLocal8Bit(arg);
+        if (arg.startsWith("--plugin=") || arg.startsWith("-plugin="))
             continue;
-        }
         argv[kept++] = argv[i];
     }
     argc = kept;
     argv[argc] = nullptr;
-    return taken;
+}
+
+// The options Qt's GUI application takes for itself (from QGuiApplication's and QApplication's
+// documentation). Our options are read before there is an application, so the parser must know
+// them too, or `tavrel-host -style fusion page.html` would be a usage error; Qt reads them later.
+void addQtOptions(QCommandLineParser &parser)
+{
+    for (const char *name : {"platform", "platformpluginpath", "platformtheme", "qwindowgeometry", "qwindowicon",
+                             "qwindowtitle", "session", "display", "geometry", "style", "stylesheet", "qmljsdebugger"}) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char *name : {"reverse", "widgetcount"}) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+// Whether Qt can find a window system: without one, QApplication aborts the program.
+bool displayAvailable(const QCommandLineParser &parser)
+{
+    return parser.isSet(QStringLiteral("platform")) || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        || !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const QStringList pluginArgs = takePluginOption(argc, argv);
-    if (argumentsHold(argc, argv, {"--print"}))
-        qtDefaultHandler = qInstallMessageHandler(dropAllButFatal);
-    // Options that only print and exit need no window system, so they run on a plain
-    // QCoreApplication: `tavrel-host --version` then works over ssh and in scripts without a display.
-    const bool gui = !argumentsHold(argc, argv, {"--describe", "--version", "-v", "--help", "-h", "--help-all"});
-    const std::unique_ptr<QCoreApplication> app =
-        gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    removePluginOption(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavrel-host"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
-    // Ties the window to the installed desktop entry, whose icon and name docks then show.
-    if (gui)
-        QGuiApplication::setDesktopFileName(QStringLiteral("org.tavrel.Tavrel"));
 
+    // The options are read before any application exists: a wrong command line, or a request that
+    // cannot be met here, must be told as such and not end in Qt aborting for want of a display.
     QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions); // Qt's own: -style
     parser.setApplicationDescription(QStringLiteral(
         "Edits an HTML file as plain text; Plugins > Tavrel inserts an image map at the cursor.\n"
         "Exit codes: 0 done, 1 editor cancelled (--print), 2 plug-in unusable or bad usage."));
@@ -159,27 +159,50 @@ int main(int argc, char *argv[])
     parser.addOption(pluginOption);
     parser.addOption(printOption);
     parser.addOption(describeOption);
+    addQtOptions(parser);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("HTML file to edit."),
                                  QStringLiteral("[FILE.html]"));
 
     // parse() rather than process(): usage errors get our exit code, not QCommandLineParser's 1,
     // which --print reserves for a cancelled editor.
-    const QStringList appArguments = QCoreApplication::arguments();
-    if (!parser.parse(appArguments.first(1) + pluginArgs + appArguments.mid(1))) {
+    if (!parser.parse(arguments)) {
         printError(parser.errorText());
+        // Without an application the parser names the program by a placeholder.
+        std::fprintf(stderr, "\n%s",
+                     qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                          QStringLiteral("tavrel-host"))));
         return kFailed;
     }
-    if (parser.isSet(helpOption))
-        parser.showHelp(0);
-    if (parser.isSet(versionOption))
-        parser.showVersion();
+    if (parser.isSet(helpOption) || parser.isSet(versionOption) || parser.isSet(QStringLiteral("help-all"))) {
+        // Prints and exits, naming the program as it was called, as Qt's parser does.
+        QCoreApplication app(argc, argv);
+        parser.process(arguments);
+    }
 
     const QStringList files = parser.positionalArguments();
     const bool print = parser.isSet(printOption);
+    const bool describe = parser.isSet(describeOption);
     if (files.size() > 1 || (print && !files.isEmpty())) {
         printError(print ? QStringLiteral("--print takes no file") : QStringLiteral("only one file can be edited"));
         return kFailed;
     }
+    // Only --describe does without a window system; the editor needs one, with --print too.
+    const bool gui = !describe;
+    if (gui && !displayAvailable(parser)) {
+        printError(print ? QStringLiteral("--print needs a display to show the map editor, and there is none "
+                                          "(DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset)")
+                         : QStringLiteral("the editor window needs a display, and there is none "
+                                          "(DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset)"));
+        return kFailed;
+    }
+
+    if (print)
+        qtDefaultHandler = qInstallMessageHandler(dropAllButFatal);
+    const std::unique_ptr<QCoreApplication> app =
+        gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    // Ties the window to the installed desktop entry, whose icon and name docks then show.
+    if (gui)
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.tavrel.Tavrel"));
 
     const QString pluginPath = parser.isSet(pluginOption)
         ? parser.value(pluginOption)
@@ -192,7 +215,7 @@ int main(int argc, char *argv[])
         return kFailed;
     }
 
-    if (parser.isSet(describeOption))
+    if (describe)
         return runDescribe(plugin);
     if (print)
         return runPrint(plugin);

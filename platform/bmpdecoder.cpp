@@ -65,11 +65,17 @@ std::optional<TRefusal> ReadHeader(TFileBytes file, TBitmap &bmp)
         return TRefusal::CutShort;
     const quint32 headerSize = U32(file, 14);
     const bool core = headerSize == 12; // OS/2 and Windows 2: 16-bit sizes, 3-byte colours
-    if (!core && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108
-        && headerSize != 124)
+    const bool windows = headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108
+        || headerSize == 124;
+    // OS/2 2.x: up to 64 bytes whose first 40 are laid out as Windows's, cut after any field (16
+    // bytes at least, usually 16 or 64); the fields left out are zero.
+    const bool os2 = !windows && headerSize >= 16 && headerSize <= 64
+        && (headerSize % 4 == 0 || headerSize == 42 || headerSize == 46);
+    if (!core && !windows && !os2)
         return TRefusal::Damaged;
     if (size < 14 + qsizetype(headerSize))
         return TRefusal::CutShort;
+    const auto field32 = [&](quint32 at) { return at + 4 <= headerSize ? U32(file, 14 + at) : 0; };
     quint32 colours = 0;
     if (core) {
         bmp.width = U16(file, 18);
@@ -79,9 +85,12 @@ std::optional<TRefusal> ReadHeader(TFileBytes file, TBitmap &bmp)
         bmp.width = I32(file, 18);
         bmp.height = I32(file, 22);
         bmp.bits = U16(file, 28);
-        bmp.compression = U32(file, 30);
-        colours = U32(file, 46);
+        bmp.compression = field32(16);
+        colours = field32(32);
     }
+    // OS/2 spends 3 and 4 on Huffman and 24-bit run-length coding, which nobody writes any more.
+    if (os2 && bmp.compression != Plain && bmp.compression != Rle8 && bmp.compression != Rle4)
+        return TRefusal::Damaged;
     bmp.topDown = bmp.height < 0;
     bmp.height = qAbs(bmp.height);
     if (bmp.width <= 0 || bmp.height == 0)
@@ -126,8 +135,10 @@ std::optional<TRefusal> ReadHeader(TFileBytes file, TBitmap &bmp)
 
     bmp.palette.fill(Background); // an index past the table's end shows black
     if (bits <= 8) {
-        const int entrySize = core ? 3 : 4;
         qint64 entries = colours ? std::min<qint64>(colours, 1 << bits) : 1 << bits;
+        // OS/2 2.x colours take four bytes, but some writers give them three, as the core header
+        // does: a table with room for exactly three bytes a colour is one of theirs.
+        const int entrySize = core || (os2 && pixelsAt - tableAt == 3 * entries) ? 3 : 4;
         // Some writers claim more colours than they write: the pixels start where they start.
         entries = std::min<qint64>(entries, (pixelsAt - tableAt) / entrySize);
         for (qint64 i = 0; i < entries; ++i) {

@@ -50,6 +50,8 @@ private slots:
     void optionsAndExitCodes();
     void printOnlyOptionsNeedNoDisplay_data();
     void printOnlyOptionsNeedNoDisplay();
+    void withoutADisplay_data();
+    void withoutADisplay();
 
 private:
     QTemporaryDir m_dir;
@@ -182,6 +184,53 @@ void TestHost::printOnlyOptionsNeedNoDisplay()
     const Run run = RunHost(arguments, environment);
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QVERIFY(!run.out.isEmpty());
+}
+
+// Where no window system can be reached, what cannot work says so and exits 2, as any usage error
+// does: the command line is read before Qt looks for a display (and would abort with 134). `platform`
+// is QT_QPA_PLATFORM, unset when empty: "xcb" names a window system that is not there.
+void TestHost::withoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QByteArray>("err");
+
+    const QByteArray usage = "Usage: tavrel-host [options] [FILE.html]";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << QString() << usage;
+    QTest::newRow("unknown option, xcb asked for") << QStringList{"--frobnicate"} << QStringLiteral("xcb") << usage;
+    QTest::newRow("--plugin without a value") << QStringList{"--print", "--plugin"} << QStringLiteral("xcb")
+                                              << QByteArray("Missing value after '--plugin'");
+    QTest::newRow("two files") << QStringList{"a.html", "b.html"} << QString()
+                               << QByteArray("only one file can be edited");
+    QTest::newRow("--print") << QStringList{"--plugin", "{fake}", "--print"} << QString()
+                             << QByteArray("--print needs a display");
+    QTest::newRow("the editor window") << QStringList{"--plugin", "{fake}", "page.html"} << QString()
+                                       << QByteArray("needs a display");
+    // Qt's own options are still known, and still Qt's.
+    QTest::newRow("-style, a Qt option") << QStringList{"-style", "fusion", "--print"} << QString()
+                                         << QByteArray("--print needs a display");
+}
+
+void TestHost::withoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(QByteArray, err);
+
+    arguments.replaceInStrings(QStringLiteral("{fake}"), qEnvironmentVariable("TAVREL_FAKE_PLUGIN"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    const Run run = RunHost(arguments, environment);
+    QVERIFY2(run.exitCode == 2, qPrintable(QStringLiteral("exit code %1; stderr: %2")
+                                               .arg(run.exitCode)
+                                               .arg(QString::fromLocal8Bit(run.err))));
+    QVERIFY2(run.err.startsWith("tavrel-host: "), run.err.constData());
+    QVERIFY2(run.err.contains(err), run.err.constData());
+    QVERIFY(run.out.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestHost)

@@ -167,9 +167,6 @@ QByteArray Bitmap(int headerSize, qint32 width, qint32 height, int bits, quint32
     return bmp + table + pixels;
 }
 
-// Four bytes a colour, blue first: red at index 0, blue at index 1.
-const QByteArray RedBlueTable("\0\0\xFF\0" "\xFF\0\0\0", 8);
-
 QByteArray Le32s(std::initializer_list<quint32> values)
 {
     QByteArray bytes;
@@ -177,6 +174,70 @@ QByteArray Le32s(std::initializer_list<quint32> values)
         AppendLe32(bytes, v);
     return bytes;
 }
+
+// Sixteen colours apart from one another in every channel.
+QRgb Os2Colour(int index)
+{
+    return qRgb(index * 16, 255 - index * 16, (index * 5 % 16) * 16);
+}
+// Four bytes a colour, blue first: red at index 0, blue at index 1.
+const QByteArray RedBlueTable("\0\0\xFF\0" "\xFF\0\0\0", 8);
+
+// A picture whose every pixel differs from its neighbours', in `bits` a pixel: colour table
+// indices for 1 to 8 bits, their own colours at 24. Five wide, so that rows need padding.
+QImage Os2Pattern(int bits)
+{
+    QImage image(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, bits == 24 ? qRgb(x * 50, 255 - y * 80, (x + y) * 30)
+                                            : Os2Colour((x + 3 * y) % (1 << bits)));
+    return image;
+}
+
+// An OS/2 2.x bitmap of Os2Pattern(bits): a header of `headerSize` bytes (64, or cut short
+// after any field) whose first 40 read as Windows's, and `colourBytes` a colour (four in the
+// format's own description, three from some writers).
+QByteArray Os2Bitmap(int headerSize, int bits, int colourBytes = 4)
+{
+    const QImage image = Os2Pattern(bits);
+    QByteArray table;
+    if (bits <= 8)
+        for (int i = 0; i < 1 << bits; ++i)
+            table += Le32s({Os2Colour(i) & 0xFFFFFF}).left(colourBytes);
+    QByteArray pixels;
+    for (int y = image.height() - 1; y >= 0; --y) {
+        QByteArray row;
+        quint32 pending = 0; // indices packed from the top bit down
+        int packed = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb colour = image.pixel(x, y);
+            if (bits == 24) {
+                row.append(char(qBlue(colour))).append(char(qGreen(colour))).append(char(qRed(colour)));
+                continue;
+            }
+            int index = 0;
+            while (Os2Colour(index) != colour)
+                ++index;
+            pending = pending << bits | quint32(index);
+            if ((packed += bits) == 8)
+                row.append(char(pending)), pending = 0, packed = 0;
+        }
+        if (packed)
+            row.append(char(pending << (8 - packed)));
+        pixels += row + QByteArray((4 - row.size() % 4) % 4, '\0');
+    }
+    QByteArray header = Le32s({quint32(headerSize), quint32(image.width()), quint32(image.height())});
+    AppendLe16(header, 1);
+    AppendLe16(header, quint16(bits));
+    header.append(64 - header.size(), '\0'); // no compression, every colour used, bottom-up
+    QByteArray bmp("BM");
+    AppendLe32(bmp, quint32(14 + headerSize + table.size() + pixels.size()));
+    AppendLe32(bmp, 0);
+    AppendLe32(bmp, quint32(14 + headerSize + table.size()));
+    return bmp + header.left(headerSize) + table + pixels;
+}
+
 
 // The first SOF marker's size claim changed: the data that follows stays as it was.
 QByteArray JpegClaiming(QByteArray jpeg, quint16 width, quint16 height)
@@ -277,6 +338,8 @@ private slots:
     void load();
     void definedPixels_data();
     void definedPixels();
+    void os2Bitmaps_data();
+    void os2Bitmaps();
     void jpegBombs_data();
     void jpegBombs();
     void writingKeepsThePixelsInPlace();
@@ -528,6 +591,56 @@ void PictureTest::definedPixels()
     const uchar *bits = picture->constBits();
     for (qsizetype i = 3; i < picture->sizeInBytes(); i += 4)
         QCOMPARE(bits[i], uchar(0xFF));
+}
+
+void PictureTest::os2Bitmaps_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QImage>("expected"); // null: refused as damaged
+
+    for (const int headerSize : {64, 16})
+        for (const int bits : {1, 4, 8, 24})
+            QTest::addRow("%d-byte header, %d-bit", headerSize, bits) << Os2Bitmap(headerSize, bits) << Os2Pattern(bits);
+    QTest::newRow("header cut after the colour count") << Os2Bitmap(36, 8) << Os2Pattern(8);
+    QTest::newRow("64-byte header, three bytes a colour") << Os2Bitmap(64, 8, 3) << Os2Pattern(8);
+    QTest::newRow("16-byte header, three bytes a colour") << Os2Bitmap(16, 4, 3) << Os2Pattern(4);
+    QByteArray used = Os2Bitmap(64, 4);
+    qToLittleEndian<quint32>(16, used.data() + 14 + 32);
+    QTest::newRow("64-byte header, colours used given") << used << Os2Pattern(4);
+
+    // The run-length codes are Windows's; 3 and 4 are Huffman and 24-bit run-length coding
+    // here, not bit fields and JPEG.
+    const QByteArray rle8(  "\x02\x01" "\0\0" "\x02\0" "\0\x01", 8);
+    QByteArray rle = Bitmap(64, 2, 2, 8, 1, RedBlueTable, rle8);
+    QTest::newRow("64-byte header, RLE8") << rle << TwoBands(2, 2);
+    for (const quint32 compression : {3u, 4u}) {
+        QByteArray other = Os2Bitmap(64, compression == 3 ? 1 : 24);
+        qToLittleEndian(compression, other.data() + 14 + 16);
+        QTest::addRow("64-byte header, compression %u", compression) << other << QImage();
+    }
+    QTest::newRow("header of 14 bytes") << Os2Bitmap(14, 8) << QImage();
+    QTest::newRow("header of 68 bytes") << Os2Bitmap(64, 8).replace(14, 1, "\x44") << QImage();
+}
+
+void PictureTest::os2Bitmaps()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QImage, expected);
+
+    QString whyNot;
+    const std::optional<QImage> picture = LoadPictureFile(Write(contents), &whyNot);
+    if (expected.isNull()) {
+        QVERIFY(!picture);
+        QVERIFY2(whyNot.contains(QStringLiteral("damaged")), qPrintable(whyNot));
+        return;
+    }
+    QVERIFY2(picture, qPrintable(whyNot));
+    QCOMPARE(picture->size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            QVERIFY2(picture->pixel(x, y) == expected.pixel(x, y),
+                     qPrintable(QStringLiteral("(%1, %2): %3, expected %4")
+                                    .arg(x).arg(y).arg(picture->pixel(x, y), 0, 16).arg(expected.pixel(x, y), 0, 16)));
 }
 
 void PictureTest::jpegBombs_data()
