@@ -1,6 +1,7 @@
 // The window, its commands and its background picture.
 #include "editor/frmtavrel.h"
 
+#include "editor/accessibility.h"
 #include "editor/toolpictures.h"
 #include "model/coords.h"
 #include "model/hotspot.h"
@@ -20,6 +21,7 @@
 
 Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner)
 {
+    InstallAccessibility();
     setupUi(this);
     setWindowIcon(ToolPictures()[tpOpenImage]);
     ActionList1 = new TActionList(this, ToolPictures());

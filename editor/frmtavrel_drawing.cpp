@@ -8,6 +8,7 @@
 #include "model/shape.h"
 #include "platform/tapplicationevents.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QMouseEvent>
 
@@ -94,6 +95,11 @@ void Tfrmtavrel::Select(THotSpot *spot)
 {
     Handle1->Attach(spot);
     Handle1->SetColors(spot->PenColor(), spot->PenColor());
+    // The handle may have had the focus already: a screen reader is told of the new area.
+    if (QAccessible::isActive() && Handle1->hasFocus()) {
+        QAccessibleEvent focus(Handle1, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 THotSpot *Tfrmtavrel::SelectedHotSpot() const

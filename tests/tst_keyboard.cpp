@@ -5,6 +5,7 @@
 #include "model/coords.h"
 #include "model/hotspot.h"
 
+#include <QAccessible>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@ private slots:
     void keyedBounds_data();
     void keyedBounds();
     void smallestWindowReachesEveryControl();
+    void screenReaderReadsTheMap();
 
 private:
     Tfrmtavrel *Form = nullptr;
@@ -299,6 +301,42 @@ void TestKeyboard::smallestWindowReachesEveryControl()
     QVERIFY(Form->pnlStatus->isAncestorOf(next) && next != Form->cbPenStyle);
     const QPoint top = next->mapTo(details->viewport(), QPoint());
     QVERIFY(top.y() >= 0 && top.y() + next->height() <= details->viewport()->height());
+}
+
+// What Qt's accessibility interfaces give a screen reader: names and roles of the picture, the
+// hotspots, the fields and the lists.
+void TestKeyboard::screenReaderReadsTheMap()
+{
+    const auto name = [](QObject *object) { return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name); };
+    const auto role = [](QObject *object) { return QAccessible::queryAccessibleInterface(object)->role(); };
+    Press(Qt::Key_Insert);
+    QTest::keyClicks(Form->eURL, "a.html");
+    Form->eAlt->setText("Door");
+    QTest::mouseClick(Form->Image1, Qt::LeftButton, {}, {390, 290}); // nothing selected
+    Form->cbShape->setCurrentIndex(1);
+    DragOn(Form->Image1, {20, 20}, {61, 60});
+    Form->HotSpots()[1]->Title = "Round";
+    SpinIdle();
+    QCOMPARE(name(Form->HotSpots()[0]), QStringLiteral("Area 1, rectangle 185,135,215,165, link a.html, alt Door"));
+    QCOMPARE(role(Form->HotSpots()[0]), QAccessible::Link);
+    QCOMPARE(name(Form->HotSpots()[1]), QStringLiteral("Area 2, circle 40,40,20, link none, alt none, title Round"));
+    QCOMPARE(name(Form->Handle1), name(Form->HotSpots()[1])); // the handle speaks for the selection
+    QCOMPARE(name(Form->Image1), QStringLiteral("Picture, 400 by 300 pixels"));
+    QCOMPARE(role(Form->Image1), QAccessible::Graphic);
+    QCOMPARE(QAccessible::queryAccessibleInterface(Form->Image1)->text(QAccessible::Description).left(8), QStringLiteral("2 areas;"));
+    QCOMPARE(name(Form->eURL), QStringLiteral("URL"));
+    QCOMPARE(name(Form->eName), QStringLiteral("Name:"));
+    QAccessibleInterface *check = QAccessible::queryAccessibleInterface(Form->lbMapCheck);
+    QCOMPARE(check->role(), QAccessible::List);
+    QVERIFY(check->childCount() > 0);
+    QStringList rows;
+    for (int i = 0; i < check->childCount(); ++i)
+        rows << check->child(i)->text(QAccessible::Name);
+    QVERIFY2(rows.filter(QRegularExpression("^Area 2: ")).size() > 0, qPrintable(rows.join('|')));
+    // Tab to the first area: the focused handle now names it.
+    QCOMPARE(QApplication::focusWidget(), Form->Handle1);
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(name(Form->Handle1), name(Form->HotSpots()[0]));
 }
 
 QTEST_MAIN(TestKeyboard)
