@@ -1,0 +1,28 @@
+#!/bin/sh
+# Runs the editor on a virtual display with the accessibility bus, and reads it as a screen
+# reader would. Skipped (77) where the display, the bus or the client library is missing.
+dialog="$1"; reader="$2"
+for tool in Xvfb dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
+dir=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null; rm -rf "$dir"' EXIT
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
+xvfb=$!
+for i in $(seq 50); do [ -s "$dir/display" ] && break; sleep 0.1; done
+[ -s "$dir/display" ] || { echo "SKIP: Xvfb did not start"; exit 77; }
+export DISPLAY=":$(cat "$dir/display")" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+export DIALOG="$dialog" READER="$reader"
+# Everything started here writes to a file, not to the test runner's pipe, which a leftover
+# bus daemon would otherwise hold open.
+dbus-run-session -- sh -c '
+    "$DIALOG" >/dev/null 2>&1 &
+    pid=$!
+    timeout 60 /usr/bin/python3 "$READER" a11y_dialog
+    status=$?
+    kill $pid 2>/dev/null
+    exit $status' >"$dir/out" 2>&1 </dev/null
+status=$?
+grep -v '^dbus-daemon\|^SpiRegistry' "$dir/out"
+exit $status
