@@ -160,6 +160,12 @@ bool Tfrmtavrel::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && (watched == Handle1 || watched == ScrollBox1))
         return PictureKeyPress(static_cast<QKeyEvent *>(event)) || QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn && watched == ScrollBox1) {
+        // Reached by Tab, the picture shows no caret: say where the keys now go.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            StatusBar1->setPanelText(0, tr("Picture: Insert adds a hotspot, Tab selects one"));
+    }
     // Presses on a hotspot or the handle with Shift or Ctrl: drawing inside an area, and reaching
     // an area that lies under another, which a plain press cannot do.
     if (event->type() != QEvent::MouseButtonPress || (watched != Handle1 && !qobject_cast<THotSpot *>(watched)))
