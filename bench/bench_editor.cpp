@@ -66,25 +66,25 @@ void RubberBandMove(benchmark::State &state)
     QTest::mouseRelease(window, Qt::LeftButton, {}, InWindow(*form, form->Image1, {20, 20}));
 }
 
-// The command to the repaint done, between two levels on an 8000 by 8000 picture whose
-// reduced copies exist, against a repaint of the whole dialog at 100 % (no zoom given).
+// The commands to the repaint done, on an 8000 by 8000 picture whose reduced copies exist,
+// against a repaint of the whole dialog at 100 % (steps 0). From 2^low, `steps` levels up and
+// back: two levels make a power of two; one, from 100 %, reaches 150 %, drawn pixel by pixel.
 void ZoomStep(benchmark::State &state)
 {
     auto form = OpenEditor(8000, 0);
-    const bool zooms = state.range(0) != 0;
+    const int steps = int(state.range(0));
     const int low = int(state.range(1));
-    if (zooms) {
+    if (steps) {
         ZoomTo(*form, low + 1);
         ZoomTo(*form, low);
     }
     int i = 0;
     for (auto _ : state) {
-        if (!zooms)
+        QAction *command = i++ & 1 ? form->actZoomOut : form->actZoomIn;
+        for (int s = 0; s < steps; ++s)
+            command->trigger();
+        if (!steps)
             form->update();
-        else if (i++ & 1)
-            form->actZoomOut->trigger();
-        else
-            form->actZoomIn->trigger();
         QCoreApplication::processEvents();
     }
     // What the reduced copies take, against the picture.
@@ -136,7 +136,7 @@ void Click(benchmark::State &state)
 } // namespace
 
 BENCHMARK(RubberBandMove)->Args({400, 0})->Args({8000, 0})->Args({8000, -3})->Args({8000, 3})->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZoomStep)->Args({0, 0})->Args({1, -3})->Args({1, 2})->Args({1, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZoomStep)->Args({0, 0})->Args({2, -3})->Args({2, 2})->Args({2, 0})->Args({1, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(HandleDragStep)->Arg(400)->Arg(8000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Hover)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Click)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
