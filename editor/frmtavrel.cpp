@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QThread>
 #include <QUndoStack>
 
 Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner)
@@ -41,6 +42,11 @@ Tfrmtavrel::~Tfrmtavrel()
     // them) that its handlers take; so does destroying the control with the focus.
     hide();
     disconnect(FFocusMoves);
+    // The check's thread runs our code: it must be over before the plug-in may be unloaded.
+    if (FCheckJob) {
+        FCheckJob->Stop = true;
+        FCheckThread->wait();
+    }
 }
 
 void Tfrmtavrel::FormCreate()
@@ -65,6 +71,7 @@ TMapValues Tfrmtavrel::MapValues() const
     TMapValues map;
     map.Name = ToAnsi(eName->text());
     map.ImageLocation = ToAnsi(eImage->text());
+    map.LocationLoaded = eImage->text() == FPictureLocation;
     map.IncludeImage = cbIncludeImage->isChecked();
     map.PictureSize = Image1->Picture().size();
     for (const THotSpot *spot : HotSpots())
