@@ -86,9 +86,15 @@ void Tfrmtavrel::ShowFindings(const QVector<TFinding> &findings)
         lbMapCheck->setVisible(!findings.isEmpty());
         FFindingsShown = texts;
     }
+    // One repaint of the picture shows the marks that changed, however many.
     const QList<THotSpot *> spots = HotSpots();
-    for (int i = 0; i < spots.size(); ++i)
-        spots[i]->SetMarked(marked.contains(i));
+    bool changed = false;
+    for (int i = 0; i < spots.size(); ++i) {
+        changed = changed || spots[i]->Marked() != marked.contains(i);
+        spots[i]->SetMarked(marked.contains(i), false);
+    }
+    if (changed)
+        Image1->update();
 }
 
 void Tfrmtavrel::lbMapCheckActivate(QListWidgetItem *Item)
