@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -73,10 +74,19 @@ QString WorstPage(const QTemporaryDir &dir, int areas)
 
 // Runs the event loop until the map check shows its findings, timing the gaps between the
 // ticks of a 1 ms timer: the longest is the longest the user could have waited for the dialog.
+// On a machine shared with other work the wall-clock gaps also hold time spent waiting for a
+// processor; the UI thread's own processor time in each gap is what the dialog itself blocks.
 struct TStall {
-    double LongestMs = 0, CheckMs = 0;
+    double LongestMs = 0, LongestCpuMs = 0, CheckMs = 0;
     bool Done = false;
 };
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 TStall RunUntilChecked(Tfrmtavrel &form)
 {
@@ -85,10 +95,15 @@ TStall RunUntilChecked(Tfrmtavrel &form)
     QElapsedTimer clock, sinceTick;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+    double cpuAtTick = ThreadCpuMs();
+    const auto gap = [&] {
         stall.LongestMs = std::max(stall.LongestMs, sinceTick.nsecsElapsed() / 1e6);
+        const double cpu = ThreadCpuMs();
+        stall.LongestCpuMs = std::max(stall.LongestCpuMs, cpu - cpuAtTick);
+        cpuAtTick = cpu;
         sinceTick.restart();
-    });
+    };
+    QObject::connect(&tick, &QTimer::timeout, &loop, gap);
     QObject::connect(&form, &Tfrmtavrel::MapChecked, &loop, [&] {
         stall.Done = true;
         loop.quit();
@@ -96,9 +111,10 @@ TStall RunUntilChecked(Tfrmtavrel &form)
     QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
     clock.start();
     sinceTick.start();
+    cpuAtTick = ThreadCpuMs();
     tick.start(1);
     loop.exec();
-    stall.LongestMs = std::max(stall.LongestMs, sinceTick.nsecsElapsed() / 1e6);
+    gap();
     stall.CheckMs = clock.nsecsElapsed() / 1e6;
     return stall;
 }
@@ -110,7 +126,7 @@ void CheckStall(benchmark::State &state)
     const int areas = 10000;
     const QString page = WorstPage(dir, areas);
     const bool afterEdit = state.range(0) != 0;
-    double longest = 0, check = 0, openMs = 0;
+    double longest = 0, longestCpu = 0, check = 0, openMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto form = std::make_unique<Tfrmtavrel>();
@@ -138,11 +154,13 @@ void CheckStall(benchmark::State &state)
         if (!stall.Done || form->HotSpots().size() != areas)
             state.SkipWithError("the check did not finish");
         longest = std::max(longest, stall.LongestMs);
+        longestCpu = std::max(longestCpu, stall.LongestCpuMs);
         check = stall.CheckMs;
         form.reset();
         state.ResumeTiming();
     }
     state.counters["longest_stall_ms"] = longest;
+    state.counters["longest_stall_cpu_ms"] = longestCpu;
     state.counters["check_ms"] = check;
     state.counters["open_map_ms"] = openMs; // the hotspots made and painted, before the check starts
 }

@@ -74,7 +74,9 @@ TMapValues Tfrmtavrel::MapValues() const
     map.LocationLoaded = eImage->text() == FPictureLocation;
     map.IncludeImage = cbIncludeImage->isChecked();
     map.PictureSize = Image1->Picture().size();
-    for (const THotSpot *spot : HotSpots())
+    const QList<THotSpot *> spots = HotSpots();
+    map.Areas.reserve(spots.size());
+    for (const THotSpot *spot : spots)
         map.Areas.append({spot->Shape(), spot->ImageBounds(), spot->URL, spot->Target, spot->Title, spot->Alt});
     return map;
 }

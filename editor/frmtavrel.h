@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
 #include <functional>
@@ -18,6 +19,7 @@
 
 class QListWidgetItem;
 class QThread;
+class QTimer;
 class QUndoStack;
 class TActionList;
 class TApplicationEvents;
@@ -158,6 +160,9 @@ private:
     std::optional<TMapValues> FCheckedMap; // what the map check last looked at
     std::shared_ptr<TCheckJob> FCheckJob;  // the check running, if any
     QThread *FCheckThread = nullptr;
+    QElapsedTimer FLastLook;      // since the map's values were last gathered
+    qint64 FLookCost = 0;         // and what that took, in nanoseconds
+    QTimer *FLookAgain = nullptr; // to look once more when a look was put off
     QStringList FFindingsShown;
     // The folder of the page the map was last opened from or saved to; "" while there is none.
     QString FPageFolder;

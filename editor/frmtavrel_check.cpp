@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 #include <QUndoStack>
 #include <algorithm>
 
@@ -22,8 +23,22 @@ constexpr int KindRole = Qt::UserRole + 1;
 
 void Tfrmtavrel::ApplicationEvents1Idle()
 {
+    // Gathering a big map's values takes milliseconds, and the loop idles after every event:
+    // the map is looked at no more than a tenth of the time.
+    if (FLastLook.isValid() && FLastLook.nsecsElapsed() < 10 * FLookCost) {
+        if (!FLookAgain) {
+            FLookAgain = new QTimer(this);
+            FLookAgain->setSingleShot(true);
+            connect(FLookAgain, &QTimer::timeout, this, &Tfrmtavrel::ApplicationEvents1Idle);
+        }
+        if (!FLookAgain->isActive())
+            FLookAgain->start(int((10 * FLookCost - FLastLook.nsecsElapsed()) / 1'000'000) + 1);
+        return;
+    }
+    FLastLook.start();
     // Looked at again only when the map has changed since.
     TMapValues map = MapValues();
+    FLookCost = FLastLook.nsecsElapsed();
     if (FCheckedMap && *FCheckedMap == map)
         return;
     if (FCheckJob) {
