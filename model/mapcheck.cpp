@@ -3,7 +3,6 @@
 #include "model/coords.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
@@ -96,7 +95,7 @@ private:
 
 using TBox = TAreaPixels::TBox;
 
-// An area that takes part in the overlaps: it has pixels the pointer may reach.
+// An area that takes part in the overlaps: its box lies at least partly in the picture.
 struct TPiece {
     int Index;           // in the markup
     TAreaPixels Pixels;
@@ -116,7 +115,7 @@ qint64 PairWork(const TPiece &a, const TPiece &b)
 // Every pair of the first `count` pieces whose boxes meet, as (later, earlier) in the markup,
 // by a sweep down the boxes' top and bottom edges; the boxes open at a row are kept by left
 // edge in a tree of their right edges, so the ones a new box meets are found without looking
-// at the others. Nothing when the work would pass `budget` or `stop` is set. Without `pairs`
+// at the others. False when the work would pass `budget` or `stop` is set. Without `pairs`
 // the work is only added up, rectangles a subtree at a time.
 bool MeetingPairs(const std::vector<TPiece> &pieces, int count, qint64 budget, const std::atomic_bool *stop,
                   std::vector<std::pair<int, int>> *pairs)
@@ -408,7 +407,7 @@ QVector<TFinding> CheckMap(const TMapValues &map, const std::atomic_bool *stop)
         }
     }
     // The pieces whose overlaps are worked out: all of them, or as many in markup order as the
-    // budget allows.
+    // budget allows, found by halving (each try costs no more than the budget).
     int checked = int(pieces.size());
     if (!MeetingPairs(pieces, checked, WorkBudget, stop, nullptr)) {
         if (stop && stop->load())
