@@ -20,9 +20,10 @@
 namespace {
 constexpr int PictureHeight = 3000;
 
-// Areas side by side across a picture as wide as they need: three in four are 5 pixels wide
-// and nearly the picture's height, each over its neighbours; the fourth holds the three
-// before it, and every eighth is a circle across a dozen of them.
+// Areas side by side across a picture as wide as they need, in the markup in a scattered
+// order: three in four are 5 pixels wide and nearly the picture's height, each over its
+// neighbours; the fourth holds the three left of it, and every eighth is a circle across a
+// dozen of them.
 TMapValues WorstMap(int areas)
 {
     TMapValues map;
@@ -30,13 +31,13 @@ TMapValues WorstMap(int areas)
     map.ImageLocation = "worst.gif";
     map.PictureSize = QSize(3 * areas + 60, PictureHeight);
     for (int k = 0; k < areas; ++k) {
-        const int x = 3 * k;
+        const int j = int(qint64(k) * 7919 % areas), x = 3 * j; // scattered, not left to right
         QRect bounds;
         TShapeType shape = stRectangle;
-        if (k % 8 == 7) {
+        if (j % 8 == 7) {
             shape = stCircle;
             bounds = QRect(x - 20, 1000 + k % 300, 40, 40);
-        } else if (k % 4 == 3) {
+        } else if (j % 4 == 3) {
             bounds = QRect(x - 10, 0, 16, PictureHeight);
         } else {
             bounds = QRect(x, k % 50, 5, PictureHeight - 50 - k % 37);
