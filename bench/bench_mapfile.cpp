@@ -4,6 +4,7 @@
 #include "editor/frmtavrel.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -48,7 +49,9 @@ void OpenMapPage(benchmark::State &state)
         auto form = ShownEditor();
         state.ResumeTiming();
         form->OpenMapFile(page);
-        form->ApplicationEvents1Idle(); // the map check, at the first idle moment
+        QSignalSpy checked(form.get(), &Tfrmtavrel::MapChecked);
+        if (!checked.wait(60'000)) // the map check, on its thread, done and shown
+            state.SkipWithError("the map check did not finish");
         QCoreApplication::processEvents(); // the repaint, and the scroll range settled
         state.PauseTiming();
         if (form->HotSpots().size() != state.range(0))

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QThread>
 #include <QUndoStack>
 
 Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner)
@@ -48,6 +49,11 @@ Tfrmtavrel::~Tfrmtavrel()
     // them) that its handlers take; so does destroying the control with the focus.
     hide();
     disconnect(FFocusMoves);
+    // The check's thread runs our code: it must be over before the plug-in may be unloaded.
+    if (FCheckJob) {
+        FCheckJob->Stop = true;
+        FCheckThread->wait();
+    }
 }
 
 void Tfrmtavrel::FormCreate()
@@ -72,9 +78,12 @@ TMapValues Tfrmtavrel::MapValues() const
     TMapValues map;
     map.Name = ToAnsi(eName->text());
     map.ImageLocation = ToAnsi(eImage->text());
+    map.LocationLoaded = eImage->text() == FPictureLocation;
     map.IncludeImage = cbIncludeImage->isChecked();
     map.PictureSize = Image1->Picture().size();
-    for (const THotSpot *spot : HotSpots())
+    const QList<THotSpot *> spots = HotSpots();
+    map.Areas.reserve(spots.size());
+    for (const THotSpot *spot : spots)
         map.Areas.append({spot->Shape(), spot->ImageBounds(), spot->URL, spot->Target, spot->Title, spot->Alt});
     return map;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/maphistory.h"
+#include "model/mapcheck.h"
 #include "model/mapmarkup.h"
 #include "model/shape.h"
 #include "platform/graphics.h"
@@ -9,12 +10,16 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QListWidgetItem;
+class QThread;
+class QTimer;
 class QUndoStack;
 class TActionList;
 class TApplicationEvents;
@@ -47,6 +52,13 @@ public:
     QList<THotSpot *> HotSpots() const;
     void DrawRubberBand(QPoint p1, QPoint p2, TPenMode mode);
 
+    // What the map check runs, on a thread of its own; a test may put a slower one in its place.
+    std::function<QVector<TFinding>(const TMapValues &, const std::atomic_bool *)> MapChecker = CheckMap;
+
+signals:
+    // The map check's findings are shown, for the map as it is.
+    void MapChecked();
+
 public slots:
     void FormCreate();
     void actOKExecute();
@@ -59,6 +71,9 @@ public slots:
     void ApplicationEvents1Hint();
     void ApplicationEvents1Idle();
     void lbMapCheckActivate(QListWidgetItem *Item);
+    void lbMapCheckContextPopup(QPoint Pos);
+    void actImageRelativeExecute();
+    void actImageRelativeUpdate();
 
     void Image1Change(QObject *Sender);
     void Image1MouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
@@ -151,8 +166,25 @@ private:
     TActionList *ActionList1;
     TApplicationEvents *ApplicationEvents1;
     QPointer<THotSpot> FShownHotSpot; // what the detail panel showed at its last refresh
+    // The map check runs on a thread of its own, one at a time; what it finds is shown only if
+    // the map is still the one it looked at.
+    struct TCheckJob {
+        TMapValues Map;
+        std::atomic_bool Stop = false;
+        QVector<TFinding> Findings;
+    };
+    void StartCheck(const TMapValues &map);
+    void CheckDone(const std::shared_ptr<TCheckJob> &job);
+    void ShowFindings(const QVector<TFinding> &findings);
     std::optional<TMapValues> FCheckedMap; // what the map check last looked at
+    std::shared_ptr<TCheckJob> FCheckJob;  // the check running, if any
+    QThread *FCheckThread = nullptr;
+    QElapsedTimer FLastLook;      // since the map's values were last gathered
+    qint64 FLookCost = 0;         // and what that took, in nanoseconds
+    QTimer *FLookAgain = nullptr; // to look once more when a look was put off
     QStringList FFindingsShown;
+    // The folder of the page the map was last opened from or saved to; "" while there is none.
+    QString FPageFolder;
     // The location that goes with the picture shown: where it was loaded from, or what the user
     // typed since. A picture that fails to load leaves its path in eImage, not here.
     QString FPictureLocation;

@@ -99,6 +99,8 @@ void Tfrmtavrel::actSaveExecute()
         QMessageBox::critical(this, windowTitle(),
                               tr("The map could not be saved to %1: %2. %3")
                                   .arg(path, error, existing ? tr("The file was kept as it was.") : tr("Nothing was written.")));
+    else
+        FPageFolder = QFileInfo(path).absolutePath();
 }
 
 void Tfrmtavrel::actOpenExecute()
@@ -137,6 +139,7 @@ void Tfrmtavrel::OpenMapFile(const QString &path)
     QStringList notes;
     if (!ReplaceMap(map, QFileInfo(path).absolutePath(), &notes))
         return;
+    FPageFolder = QFileInfo(path).absolutePath();
     if (map.Skipped > 0)
         notes << tr("%n area(s) of the map could not be opened and were left out: only RECT and CIRCLE "
                     "areas with whole-number coordinates, within %L1 pixels of the picture, are kept.",

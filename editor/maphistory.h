@@ -7,6 +7,7 @@
 
 #include <QUndoCommand>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 // Everything the user gave a hotspot, and so everything undo brings back.
@@ -71,4 +72,19 @@ public:
 private:
     THotSpotList &FHotSpots;
     QVector<THotSpotState> FBefore, FAfter;
+};
+
+// A value of the map outside the hotspots, such as the image location, as it was and as it is.
+class TValueStep : public QUndoCommand {
+public:
+    TValueStep(const QString &text, std::function<void()> before, std::function<void()> after)
+        : QUndoCommand(text), FBefore(std::move(before)), FAfter(std::move(after))
+    {
+    }
+
+    void redo() override { FAfter(); }
+    void undo() override { FBefore(); }
+
+private:
+    std::function<void()> FBefore, FAfter;
 };

@@ -56,11 +56,12 @@ void THotSpot::SetBrushStyle(TBrushStyle style)
     }
 }
 
-void THotSpot::SetMarked(bool marked)
+void THotSpot::SetMarked(bool marked, bool repaint)
 {
     if (marked != FMarked) {
         FMarked = marked;
-        update();
+        if (repaint)
+            update();
     }
 }
 

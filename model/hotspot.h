@@ -34,8 +34,10 @@ public:
     void SetBrushStyle(TBrushStyle style);
     // A small mark in the bottom right corner, beside the outline rather than on it: something
     // about this area deserves a look.
+    // Without `repaint`, the caller repaints: many hotspots repainted one by one each cost a walk
+    // over all their siblings.
     bool Marked() const { return FMarked; }
-    void SetMarked(bool marked);
+    void SetMarked(bool marked, bool repaint = true);
 
 signals:
     // Sender is the hotspot; the point is in the hotspot's own coordinates.

@@ -3,16 +3,20 @@
 #include "model/coords.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <limits>
+#include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
 constexpr int SmallTargetSide = 24;
-// Rows looked at in all, overlaps included: plenty for any real map, and a bound on the time
-// the check can take for a hostile one.
-constexpr qint64 WorkBudget = 20'000'000;
+// Rows and pairs looked at in all: plenty for any real map, and a bound on the time and the
+// memory the check can take for a hostile one.
+constexpr qint64 WorkBudget = 2'000'000;
 
 QString Tr(const char *text, int n = -1)
 {
@@ -89,37 +93,268 @@ private:
     TBox FBox;
 };
 
-// The union of the areas met so far, as sorted, separate spans per row.
-class TCoverage {
-public:
-    qint64 Covered(qint64 y, TSpan s) const
-    {
-        const auto row = FRows.find(y);
-        if (row == FRows.end())
-            return 0;
-        qint64 covered = 0;
-        auto it = std::upper_bound(row->second.begin(), row->second.end(), s.first,
-                                   [](qint64 x, const TSpan &span) { return x < span.second; });
-        for (; it != row->second.end() && it->first < s.second; ++it)
-            covered += std::min(it->second, s.second) - std::max(it->first, s.first);
-        return covered;
-    }
+using TBox = TAreaPixels::TBox;
 
-    void Add(qint64 y, TSpan s)
-    {
-        std::vector<TSpan> &row = FRows[y];
-        auto first = std::lower_bound(row.begin(), row.end(), s.first, [](const TSpan &span, qint64 x) { return span.second < x; });
-        auto last = first;
-        while (last != row.end() && last->first <= s.second) {
-            s = {std::min(s.first, last->first), std::max(s.second, last->second)};
-            ++last;
-        }
-        row.insert(row.erase(first, last), s);
+// An area that takes part in the overlaps: its box lies at least partly in the picture.
+struct TPiece {
+    int Index;           // in the markup
+    TAreaPixels Pixels;
+    TBox Reached;        // its box within the picture
+    bool Circle;
+};
+
+qint64 Rows(const TBox &b) { return b.Bottom - b.Top; }
+
+// What working out a piece or a pair costs, in rows looked at; a pair of rectangles costs one.
+qint64 PieceWork(const TPiece &p) { return p.Circle ? Rows(p.Reached) : 1; }
+qint64 PairWork(const TPiece &a, const TPiece &b)
+{
+    return a.Circle || b.Circle ? Rows(a.Reached & b.Reached) + 1 : 1;
+}
+
+// Every pair of the first `count` pieces whose boxes meet, as (later, earlier) in the markup,
+// by a sweep down the boxes' top and bottom edges; the boxes open at a row are kept by left
+// edge in a tree of their right edges, so the ones a new box meets are found without looking
+// at the others. False when the work would pass `budget` or `stop` is set. Without `pairs`
+// the work is only added up, rectangles a subtree at a time.
+bool MeetingPairs(const std::vector<TPiece> &pieces, int count, qint64 budget, const std::atomic_bool *stop,
+                  std::vector<std::pair<int, int>> *pairs)
+{
+    qint64 work = 0;
+    for (int i = 0; i < count; ++i)
+        work += PieceWork(pieces[i]);
+    if (work > budget)
+        return false;
+    std::vector<int> byLeft(count);
+    std::iota(byLeft.begin(), byLeft.end(), 0);
+    std::sort(byLeft.begin(), byLeft.end(), [&](int a, int b) { return pieces[a].Reached.Left < pieces[b].Reached.Left; });
+    std::vector<int> place(count);
+    std::vector<qint64> lefts(count);
+    for (int k = 0; k < count; ++k) {
+        place[byLeft[k]] = k;
+        lefts[k] = pieces[byLeft[k]].Reached.Left;
     }
+    int leaves = 1;
+    while (leaves < count)
+        leaves *= 2;
+    // Below each node, of the open boxes: the largest and least right edge, how many, how
+    // many are circles.
+    constexpr qint64 None = std::numeric_limits<qint64>::min();
+    constexpr qint64 Most = std::numeric_limits<qint64>::max();
+    std::vector<qint64> maxRight(2 * leaves, None), minRight(2 * leaves, Most);
+    std::vector<int> open(2 * leaves, 0), circles(2 * leaves, 0);
+    const auto set = [&](int k, bool opens) {
+        const int piece = byLeft[k];
+        k += leaves;
+        maxRight[k] = opens ? pieces[piece].Reached.Right : None;
+        minRight[k] = opens ? pieces[piece].Reached.Right : Most;
+        open[k] = opens;
+        circles[k] = opens && pieces[piece].Circle;
+        for (k /= 2; k >= 1; k /= 2) {
+            maxRight[k] = std::max(maxRight[2 * k], maxRight[2 * k + 1]);
+            minRight[k] = std::min(minRight[2 * k], minRight[2 * k + 1]);
+            open[k] = open[2 * k] + open[2 * k + 1];
+            circles[k] = circles[2 * k] + circles[2 * k + 1];
+        }
+    };
+
+    struct TEvent {
+        qint64 Y;
+        bool Opens;
+        int Piece;
+    };
+    std::vector<TEvent> events;
+    events.reserve(2 * count);
+    for (int i = 0; i < count; ++i) {
+        events.push_back({pieces[i].Reached.Top, true, i});
+        events.push_back({pieces[i].Reached.Bottom, false, i});
+    }
+    // Bottoms are exclusive: a box closing at a row meets none opening there.
+    std::sort(events.begin(), events.end(), [](const TEvent &a, const TEvent &b) {
+        return a.Y != b.Y ? a.Y < b.Y : a.Opens < b.Opens;
+    });
+
+    struct TNode {
+        int Node, Lo, Hi; // the node holds leaves [Lo, Hi)
+    };
+    std::vector<TNode> stack;
+    for (size_t e = 0; e < events.size(); ++e) {
+        if ((e & 1023) == 0 && stop && stop->load(std::memory_order_relaxed))
+            return false;
+        const TEvent &event = events[e];
+        if (!event.Opens) {
+            set(place[event.Piece], false);
+            continue;
+        }
+        const TPiece &piece = pieces[event.Piece];
+        // Open boxes starting left of this one's right edge and ending right of its left edge.
+        const int before = int(std::lower_bound(lefts.begin(), lefts.end(), piece.Reached.Right) - lefts.begin());
+        stack.assign(1, {1, 0, leaves});
+        while (!stack.empty()) {
+            const auto [node, lo, hi] = stack.back();
+            stack.pop_back();
+            if (lo >= before || maxRight[node] <= piece.Reached.Left)
+                continue;
+            if (!pairs && hi <= before && minRight[node] > piece.Reached.Left && !piece.Circle && circles[node] == 0) {
+                work += open[node]; // rectangles all, each meeting this one
+            } else if (hi - lo > 1) {
+                const int mid = (lo + hi) / 2;
+                stack.push_back({2 * node + 1, mid, hi});
+                stack.push_back({2 * node, lo, mid});
+                continue;
+            } else {
+                const int other = byLeft[lo];
+                if (pairs)
+                    pairs->emplace_back(std::max(other, event.Piece), std::min(other, event.Piece));
+                work += PairWork(piece, pieces[other]);
+            }
+            if (work > budget)
+                return false;
+        }
+        set(place[event.Piece], true);
+    }
+    return true;
+}
+
+// Whether two pieces share a pixel of the picture.
+bool Meet(const TPiece &a, const TPiece &b)
+{
+    const TBox both = a.Reached & b.Reached;
+    if (both.IsEmpty())
+        return false;
+    if (!a.Circle && !b.Circle)
+        return true;
+    for (qint64 y = both.Top; y < both.Bottom; ++y) {
+        const TSpan s = a.Pixels.Row(y), t = b.Pixels.Row(y);
+        if (std::max({s.first, t.first, both.Left}) < std::min({s.second, t.second, both.Right}))
+            return true;
+    }
+    return false;
+}
+
+// Whether every pixel of the picture `inner` holds is `outer`'s too.
+bool Holds(const TPiece &outer, const TPiece &inner)
+{
+    const TBox &r = inner.Reached;
+    if (!outer.Circle && !inner.Circle)
+        return (r & outer.Pixels.Box()) == r;
+    for (qint64 y = r.Top; y < r.Bottom; ++y) {
+        const TSpan s = inner.Pixels.Row(y);
+        const qint64 first = std::max(s.first, r.Left), end = std::min(s.second, r.Right);
+        if (first >= end)
+            continue;
+        const TSpan t = outer.Pixels.Row(y);
+        if (first < t.first || end > t.second)
+            return false;
+    }
+    return true;
+}
+
+// Lengths covered at least once, of spans put in and taken out, over fixed x positions.
+class TCoverCount {
+public:
+    explicit TCoverCount(std::vector<qint64> xs) : FXs(std::move(xs))
+    {
+        FCount.assign(4 * FXs.size() + 4, 0);
+        FLength.assign(4 * FXs.size() + 4, 0);
+    }
+    void Change(TSpan s, int by) { Change(1, 0, int(FXs.size()) - 1, Place(s.first), Place(s.second), by); }
+    qint64 Covered(TSpan s) const { return Covered(1, 0, int(FXs.size()) - 1, Place(s.first), Place(s.second)); }
 
 private:
-    std::unordered_map<qint64, std::vector<TSpan>> FRows;
+    int Place(qint64 x) const { return int(std::lower_bound(FXs.begin(), FXs.end(), x) - FXs.begin()); }
+    // Node `n` stands for [FXs[lo], FXs[hi]).
+    void Change(int n, int lo, int hi, int a, int b, int by)
+    {
+        if (b <= lo || hi <= a || lo >= hi)
+            return;
+        if (a <= lo && hi <= b) {
+            FCount[n] += by;
+        } else {
+            const int mid = (lo + hi) / 2;
+            Change(2 * n, lo, mid, a, b, by);
+            Change(2 * n + 1, mid, hi, a, b, by);
+        }
+        FLength[n] = FCount[n] > 0 ? FXs[hi] - FXs[lo] : (hi - lo > 1 ? FLength[2 * n] + FLength[2 * n + 1] : 0);
+    }
+    qint64 Covered(int n, int lo, int hi, int a, int b) const
+    {
+        if (b <= lo || hi <= a || lo >= hi)
+            return 0;
+        if (FCount[n] > 0)
+            return FXs[std::min(hi, b)] - FXs[std::max(lo, a)];
+        if (a <= lo && hi <= b)
+            return FLength[n];
+        if (hi - lo <= 1)
+            return 0;
+        const int mid = (lo + hi) / 2;
+        return Covered(2 * n, lo, mid, a, b) + Covered(2 * n + 1, mid, hi, a, b);
+    }
+
+    std::vector<qint64> FXs;
+    std::vector<int> FCount;
+    std::vector<qint64> FLength;
 };
+
+// Whether the pieces `over` together hold every pixel of `piece` in the picture: a sweep down
+// its rows, where the covering spans change only at their edges, and a circle's at every row.
+bool Covered(const TPiece &piece, const std::vector<const TPiece *> &over)
+{
+    const TBox &r = piece.Reached;
+    struct TChange {
+        qint64 Y;
+        TSpan Span;
+        int By;
+    };
+    std::vector<TChange> changes;
+    std::vector<qint64> xs;
+    const auto put = [&](qint64 top, qint64 bottom, TSpan s) {
+        s = {std::max(s.first, r.Left), std::min(s.second, r.Right)};
+        if (s.first >= s.second || top >= bottom)
+            return;
+        changes.push_back({top, s, 1});
+        changes.push_back({bottom, s, -1});
+        xs.push_back(s.first);
+        xs.push_back(s.second);
+    };
+    for (const TPiece *o : over) {
+        const TBox both = o->Reached & r;
+        if (!o->Circle)
+            put(both.Top, both.Bottom, {both.Left, both.Right});
+        else
+            for (qint64 y = both.Top; y < both.Bottom; ++y)
+                put(y, y + 1, o->Pixels.Row(y));
+    }
+    const auto own = [&](qint64 y) {
+        const TSpan s = piece.Pixels.Row(y);
+        return TSpan{std::max(s.first, r.Left), std::min(s.second, r.Right)};
+    };
+    if (piece.Circle) {
+        for (qint64 y = r.Top; y < r.Bottom; ++y)
+            if (const TSpan s = own(y); s.first < s.second)
+                xs.insert(xs.end(), {s.first, s.second});
+    } else {
+        xs.insert(xs.end(), {r.Left, r.Right});
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(changes.begin(), changes.end(), [](const TChange &a, const TChange &b) { return a.Y < b.Y; });
+
+    TCoverCount cover(std::move(xs));
+    size_t next = 0;
+    qint64 y = r.Top;
+    while (y < r.Bottom) {
+        for (; next < changes.size() && changes[next].Y <= y; ++next)
+            cover.Change(changes[next].Span, changes[next].By);
+        // Nothing changes before the next row with a change, unless this is a circle.
+        const qint64 until = piece.Circle ? y + 1 : std::min(r.Bottom, next < changes.size() ? changes[next].Y : r.Bottom);
+        const TSpan s = own(y);
+        if (s.first < s.second && cover.Covered(s) < s.second - s.first)
+            return false;
+        y = until;
+    }
+    return true;
+}
 
 QString AreaList(const QVector<int> &areas)
 {
@@ -136,7 +371,7 @@ bool HasSpace(const QByteArray &text)
 }
 } // namespace
 
-QVector<TFinding> CheckMap(const TMapValues &map)
+QVector<TFinding> CheckMap(const TMapValues &map, const std::atomic_bool *stop)
 {
     QVector<TFinding> mapFindings, areaFindings;
     const auto note = [](QVector<TFinding> &to, int area, TFindingKind kind, const QString &text, QVector<int> over = {}) {
@@ -151,67 +386,85 @@ QVector<TFinding> CheckMap(const TMapValues &map)
     const bool picture = !map.PictureSize.isEmpty();
     if (picture && map.ImageLocation.contains('"'))
         note(mapFindings, -1, TFindingKind::Quote, Tr("the image location holds a double quote, which ends its attribute early; write &quot; instead"));
+    if (picture && !map.LocationLoaded)
+        note(mapFindings, -1, TFindingKind::ImageNotLoaded,
+             Tr("the image location names a file that was not loaded: the width and height written are those of the picture shown"));
+    if (picture && IsLocalPath(QString::fromUtf8(map.ImageLocation)))
+        note(mapFindings, -1, TFindingKind::LocalImage,
+             Tr("the image location is a path on this computer: on a web server a browser will not find it"));
 
     // A browser's pointer reaches the picture's pixels only.
-    using TBox = TAreaPixels::TBox;
     const TBox reach = picture ? TBox{0, 0, map.PictureSize.width(), map.PictureSize.height()}
                                : TBox{0, 0, MaxImageCoordinate, MaxImageCoordinate};
-    TCoverage coverage;
-    QVector<TAreaPixels> earlier;
-    QVector<int> earlierIndex;
-    qint64 work = 0;
-    bool overlapsChecked = true;
+    std::vector<TPiece> pieces;
+    std::vector<int> pieceOf(map.Areas.size(), -1);
     for (int i = 0; i < map.Areas.size(); ++i) {
+        const TAreaPixels pixels(map.Areas[i]);
+        const TBox reached = pixels.Box() & reach;
+        if (!pixels.Box().IsEmpty() && !reached.IsEmpty()) {
+            pieceOf[i] = int(pieces.size());
+            pieces.push_back({i, pixels, reached, IsCircle(map.Areas[i].Shape)});
+        }
+    }
+    // The pieces whose overlaps are worked out: all of them, or as many in markup order as the
+    // budget allows, found by halving (each try costs no more than the budget).
+    int checked = int(pieces.size());
+    if (!MeetingPairs(pieces, checked, WorkBudget, stop, nullptr)) {
+        if (stop && stop->load())
+            return {};
+        int fits = 0, fails = checked;
+        while (fails - fits > 1) {
+            const int mid = (fits + fails) / 2;
+            if (MeetingPairs(pieces, mid, WorkBudget, stop, nullptr))
+                fits = mid;
+            else if (stop && stop->load())
+                return {};
+            else
+                fails = mid;
+        }
+        checked = fits;
+        note(mapFindings, -1, TFindingKind::NotChecked,
+             Tr("the areas are too many or too large to work out where they overlap; from area %1 on, overlaps are not checked")
+                 .arg(pieces[checked].Index + 1));
+    }
+    std::vector<std::pair<int, int>> pairs;
+    if (!MeetingPairs(pieces, checked, WorkBudget, stop, &pairs))
+        return {}; // stopped
+    std::sort(pairs.begin(), pairs.end());
+    auto pair = pairs.begin();
+
+    for (int i = 0; i < map.Areas.size(); ++i) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return {};
         const TAreaValues &area = map.Areas[i];
-        const TAreaPixels pixels(area);
-        const TBox box = pixels.Box();
+        const int p = pieceOf[i];
+        const TBox box = TAreaPixels(area).Box();
         const TBox reached = box & reach;
         if (box.IsEmpty()) {
             note(areaFindings, i, TFindingKind::NoSize,
                  Tr(IsCircle(area.Shape) ? "its radius is 0, so a browser never follows it"
                                          : "it has no width or no height, so a browser never follows it"));
-        } else if (overlapsChecked && !reached.IsEmpty()) {
-            qint64 total = 0, covered = 0;
-            work += reached.Bottom - reached.Top;
-            for (qint64 y = reached.Top; y < reached.Bottom; ++y) {
-                TSpan s = pixels.Row(y);
-                s = {std::max(s.first, reached.Left), std::min(s.second, reached.Right)};
-                if (s.first < s.second) {
-                    total += s.second - s.first;
-                    covered += coverage.Covered(y, s);
-                }
-            }
+        } else if (p >= 0 && p < checked) {
+            std::vector<const TPiece *> under;
+            for (; pair != pairs.end() && pair->first == p; ++pair)
+                if (Meet(pieces[p], pieces[pair->second]))
+                    under.push_back(&pieces[pair->second]);
             QVector<int> over;
-            for (int j = 0; covered > 0 && j < earlier.size(); ++j) {
-                const TBox both = reached & earlier[j].Box();
-                if (both.IsEmpty())
-                    continue;
-                work += both.Bottom - both.Top;
-                for (qint64 y = both.Top; y < both.Bottom; ++y) {
-                    const TSpan a = pixels.Row(y), b = earlier[j].Row(y);
-                    if (std::max({a.first, b.first, both.Left}) < std::min({a.second, b.second, both.Right})) {
-                        over.append(earlierIndex[j]);
-                        break;
-                    }
-                }
-            }
-            if (total > 0 && covered == total)
+            for (const TPiece *o : under)
+                over.append(o->Index);
+            if (!under.empty() && Covered(pieces[p], under)) {
                 note(areaFindings, i, TFindingKind::Unreachable,
                      Tr("a browser never follows it: it lies wholly under %1, earlier in the map").arg(AreaList(over)), over);
-            else if (covered > 0)
-                note(areaFindings, i, TFindingKind::PartlyCovered,
-                     Tr("where it overlaps %1, a browser follows %1, though this area is drawn on top").arg(AreaList(over)), over);
-            for (qint64 y = reached.Top; y < reached.Bottom; ++y) {
-                const TSpan s = pixels.Row(y);
-                if (s.first < s.second)
-                    coverage.Add(y, {std::max(s.first, reached.Left), std::min(s.second, reached.Right)});
-            }
-            earlier.append(pixels);
-            earlierIndex.append(i);
-            if (work > WorkBudget) {
-                overlapsChecked = false;
-                note(mapFindings, -1, TFindingKind::NotChecked,
-                     Tr("the areas are too many or too large to work out where they overlap; from area %1 on, overlaps are not checked").arg(i + 2));
+            } else if (!under.empty()) {
+                // Earlier areas it holds wholly are nested in it, as meant.
+                QVector<int> partly;
+                for (const TPiece *o : under)
+                    if (!Holds(pieces[p], *o))
+                        partly.append(o->Index);
+                if (!partly.isEmpty())
+                    note(areaFindings, i, TFindingKind::PartlyCovered,
+                         Tr("where it overlaps %1, a browser follows %1, though this area is drawn on top").arg(AreaList(partly)),
+                         partly);
             }
         }
         if (picture && !box.IsEmpty()) {
@@ -236,4 +489,27 @@ QVector<TFinding> CheckMap(const TMapValues &map)
                  Tr("it is smaller than %1 by %1 pixels, less than a pointer target should be").arg(SmallTargetSide));
     }
     return mapFindings + areaFindings;
+}
+
+QString LocalFileOf(const QString &location)
+{
+    const QString text = location.trimmed();
+    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QUrl(text).toLocalFile();
+    // C:\ or C:/, and \\server\share: Windows paths, whatever computer reads them.
+    const bool drive = text.size() >= 3 && text[0].isLetter() && text[1] == ':' && (text[2] == '\\' || text[2] == '/');
+    if (drive || text.startsWith(QLatin1String("\\\\")))
+        return text;
+    // "/images/a.gif" is a path on the site; "/home/me/a.gif" one on this computer.
+    if (text.startsWith('/') && !text.startsWith(QLatin1String("//"))) {
+        const QString first = text.section('/', 1, 1);
+        if (!first.isEmpty() && text.count('/') > 1 && QFileInfo(QLatin1Char('/') + first).isDir())
+            return text;
+    }
+    return {};
+}
+
+bool IsLocalPath(const QString &location)
+{
+    return !LocalFileOf(location).isEmpty();
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QVector>
+#include <atomic>
 
 enum class TFindingKind {
     Unreachable,    // earlier areas cover it wholly: a browser follows them, never it
@@ -20,6 +21,8 @@ enum class TFindingKind {
     SpaceInName,    // the map name holds a space: usemap will not find it
     SmallTarget,    // less than 24 by 24 pixels, the least a pointer target should be
     NotChecked,     // overlaps too many or too large to work out
+    ImageNotLoaded, // the image location names a file that was refused: the size written is another picture's
+    LocalImage,     // the image location is a path on this computer, or a file: URL
 };
 
 struct TFinding {
@@ -32,6 +35,17 @@ struct TFinding {
 // Overlaps are judged in picture pixels as a browser judges them: a rectangle holds pixel
 // (x, y) when x1 <= x < x2 and y1 <= y < y2, a circle when the pixel's centre lies inside it;
 // where areas overlap, the first in the markup is followed. Only pixels of the picture count
-// (any pixel right and below its corner while there is no picture). Findings come area by
-// area, the map's own first.
-QVector<TFinding> CheckMap(const TMapValues &map);
+// (any pixel right and below its corner while there is no picture). An area that wholly holds
+// an earlier one is nested, not at fault: the inner one is meant to win there. Findings come
+// area by area, the map's own first.
+// The cost grows as n log n in the areas, plus the overlapping pairs found (and, for circles,
+// their rows); past a bound on those, overlaps are not worked out and the map says so.
+// Meant to run off the UI thread: setting `stop` makes it return early, with nothing.
+QVector<TFinding> CheckMap(const TMapValues &map, const std::atomic_bool *stop = nullptr);
+
+// A path a browser fetching the page from a web server cannot follow: a file: URL, a drive or
+// network path, or an absolute path whose first folder is one of this computer's ("/home/...",
+// not "/images/..." of the site).
+bool IsLocalPath(const QString &location);
+// The local file a location names (a file: URL made a path), or "" when it names none.
+QString LocalFileOf(const QString &location);

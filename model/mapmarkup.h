@@ -22,6 +22,9 @@ struct TMapValues {
     QByteArray ImageLocation;
     bool IncludeImage = false;
     QSize PictureSize;          // 0 by 0 while no picture is loaded
+    // False when ImageLocation names a file that was not loaded: the picture shown, whose size
+    // is written, came from elsewhere.
+    bool LocationLoaded = true;
     QVector<TAreaValues> Areas; // creation order
 
     bool operator==(const TMapValues &) const = default;

@@ -1,7 +1,15 @@
 // What the map check says a browser will do with a map, on plain values.
 #include "model/mapcheck.h"
 
+#include "model/coords.h"
+
+#include <QRandomGenerator>
+#include <QDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
 
 Q_DECLARE_METATYPE(TMapValues)
 
@@ -40,6 +48,8 @@ const char *KindName(TFindingKind kind)
     case TFindingKind::SpaceInName: return "SpaceInName";
     case TFindingKind::SmallTarget: return "SmallTarget";
     case TFindingKind::NotChecked: return "NotChecked";
+    case TFindingKind::ImageNotLoaded: return "ImageNotLoaded";
+    case TFindingKind::LocalImage: return "LocalImage";
     }
     return "?";
 }
@@ -60,6 +70,175 @@ QStringList Brief(const QVector<TFinding> &findings)
     }
     return out;
 }
+
+// The check as it was: every area's rows against the union of the earlier ones, row by row.
+// Slow, but plain enough to trust; only the overlap findings, with nested areas let be.
+namespace reference {
+using TSpan = std::pair<qint64, qint64>;
+
+struct TBox {
+    qint64 Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool IsEmpty() const { return Left >= Right || Top >= Bottom; }
+    TBox operator&(const TBox &o) const
+    {
+        return {std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right), std::min(Bottom, o.Bottom)};
+    }
+};
+
+// A pixel's centre inside the circle, worked out in doubles: the centres lie on half pixels.
+struct TPixels {
+    explicit TPixels(const TAreaValues &area)
+    {
+        const QVector<int> n = AreaCoords(area.Shape, area.ImageBounds);
+        Circle = IsCircle(area.Shape);
+        if (Circle) {
+            Cx = n[0], Cy = n[1], R = n[2];
+            Box = {Cx - R, Cy - R, Cx + R, Cy + R};
+        } else {
+            Box = {n[0], n[1], n[2], n[3]};
+        }
+    }
+    TSpan Row(qint64 y) const
+    {
+        if (y < Box.Top || y >= Box.Bottom)
+            return {0, 0};
+        if (!Circle)
+            return {Box.Left, Box.Right};
+        qint64 first = 0, end = 0;
+        for (qint64 x = Box.Left; x < Box.Right; ++x) {
+            const double dx = x + 0.5 - Cx, dy = y + 0.5 - Cy;
+            if (dx * dx + dy * dy < double(R) * R) {
+                if (first >= end)
+                    first = x;
+                end = x + 1;
+            }
+        }
+        return {first, end};
+    }
+    bool Circle = false;
+    qint64 Cx = 0, Cy = 0, R = 0;
+    TBox Box;
+};
+
+class TCoverage {
+public:
+    qint64 Covered(qint64 y, TSpan s) const
+    {
+        const auto row = FRows.find(y);
+        if (row == FRows.end())
+            return 0;
+        qint64 covered = 0;
+        for (const TSpan &span : row->second)
+            covered += std::max<qint64>(0, std::min(span.second, s.second) - std::max(span.first, s.first));
+        return covered;
+    }
+    void Add(qint64 y, TSpan s)
+    {
+        std::vector<TSpan> &row = FRows[y];
+        std::vector<TSpan> merged;
+        for (const TSpan &span : row) {
+            if (span.second < s.first || span.first > s.second)
+                merged.push_back(span);
+            else
+                s = {std::min(s.first, span.first), std::max(s.second, span.second)};
+        }
+        merged.push_back(s);
+        row = std::move(merged);
+    }
+
+private:
+    std::unordered_map<qint64, std::vector<TSpan>> FRows;
+};
+
+// "2:Unreachable[1]" and "2:PartlyCovered[1]" lines, as Brief writes them.
+QStringList Overlaps(const TMapValues &map)
+{
+    const TBox reach = map.PictureSize.isEmpty() ? TBox{0, 0, MaxImageCoordinate, MaxImageCoordinate}
+                                                 : TBox{0, 0, map.PictureSize.width(), map.PictureSize.height()};
+    const auto clipped = [&](const TPixels &p, qint64 y) {
+        const TSpan s = p.Row(y);
+        return TSpan{std::max(s.first, reach.Left), std::min(s.second, reach.Right)};
+    };
+    TCoverage coverage;
+    std::vector<std::pair<int, TPixels>> earlier;
+    QStringList out;
+    for (int i = 0; i < map.Areas.size(); ++i) {
+        const TPixels pixels(map.Areas[i]);
+        const TBox reached = pixels.Box & reach;
+        if (pixels.Box.IsEmpty() || reached.IsEmpty())
+            continue;
+        qint64 total = 0, covered = 0;
+        for (qint64 y = reached.Top; y < reached.Bottom; ++y) {
+            const TSpan s = clipped(pixels, y);
+            if (s.first < s.second) {
+                total += s.second - s.first;
+                covered += coverage.Covered(y, s);
+            }
+        }
+        QStringList over, partly;
+        for (const auto &[j, other] : earlier) {
+            bool meet = false, inside = true;
+            const TBox rows = other.Box & reach;
+            for (qint64 y = rows.Top; y < rows.Bottom; ++y) {
+                const TSpan a = clipped(pixels, y), b = clipped(other, y);
+                if (b.first >= b.second)
+                    continue;
+                meet = meet || (a.first < a.second && std::max(a.first, b.first) < std::min(a.second, b.second));
+                inside = inside && a.first <= b.first && b.second <= a.second;
+            }
+            if (meet)
+                over << QString::number(j + 1);
+            if (meet && !inside)
+                partly << QString::number(j + 1);
+        }
+        const QString at = QString::number(i + 1);
+        if (total > 0 && covered == total)
+            out << at + ":Unreachable[" + over.join(',') + ']';
+        else if (!partly.isEmpty())
+            out << at + ":PartlyCovered[" + partly.join(',') + ']';
+        for (qint64 y = reached.Top; y < reached.Bottom; ++y)
+            if (const TSpan s = clipped(pixels, y); s.first < s.second)
+                coverage.Add(y, s);
+        earlier.emplace_back(i, pixels);
+    }
+    return out;
+}
+} // namespace reference
+
+QStringList OverlapsOnly(const QStringList &brief)
+{
+    QStringList out;
+    for (const QString &line : brief)
+        if (line.contains(":Unreachable") || line.contains(":PartlyCovered"))
+            out << line;
+    return out;
+}
+
+// Small maps of every kind of meeting: apart, touching, crossing, nested either way, equal,
+// partly off the picture; circles and rectangles mixed.
+TMapValues RandomMap(QRandomGenerator &random)
+{
+    const auto pick = [&](int lo, int hi) { return int(random.bounded(lo, hi + 1)); };
+    QVector<TAreaValues> areas;
+    const int count = pick(2, 12);
+    for (int i = 0; i < count; ++i) {
+        const bool circle = pick(0, 2) == 0;
+        QRect bounds;
+        if (!areas.isEmpty() && pick(0, 2) == 0) { // inside or around an earlier one
+            const QRect near = areas[pick(0, int(areas.size()) - 1)].ImageBounds;
+            const int grow = pick(-6, 6);
+            bounds = near.adjusted(-grow + pick(-1, 1), -grow, grow, grow + pick(-1, 1));
+        } else {
+            bounds = QRect(pick(-10, 60), pick(-10, 44), pick(0, 36), pick(0, 30));
+        }
+        if (circle) {
+            const int r = std::max(0, std::min(bounds.width(), bounds.height()) / 2);
+            bounds = QRect(bounds.center().x() - r, bounds.center().y() - r, 2 * r, 2 * r);
+        }
+        areas.append({circle ? stCircle : stRectangle, bounds.normalized(), "a.html", {}, {}, "A"});
+    }
+    return Map(areas, QSize(64, 48));
+}
 } // namespace
 
 class TestMapCheck : public QObject {
@@ -70,6 +249,14 @@ private slots:
     void circlesHoldThePixelsWhoseCentreIsInside();
     void wording();
     void hugeMapsStayQuick();
+    void agreesWithTheRowByRowCheck_data();
+    void agreesWithTheRowByRowCheck();
+    void agreesWithTheRowByRowCheckOnRandomMaps();
+    void nesting_data();
+    void nesting();
+    void imageLocation_data();
+    void imageLocation();
+    void stopsWhenAsked();
 };
 
 void TestMapCheck::findings_data()
@@ -90,8 +277,6 @@ void TestMapCheck::findings_data()
         << Map({Circle(100, 100, 100), Rect(0, 0, 24, 24)}) << QStringList();
     QTest::newRow("covered by two together") << Map({Rect(0, 0, 40, 40), Rect(40, 0, 80, 40), Rect(20, 10, 60, 34)})
                                              << QStringList({"3:Unreachable[1,2]"});
-    QTest::newRow("drawn later, over an earlier one") << Map({Rect(20, 20, 50, 50), Rect(0, 0, 100, 100)})
-                                                      << QStringList({"2:PartlyCovered[1]"});
     QTest::newRow("side by side, right edges exclusive") << Map({Rect(0, 0, 30, 30), Rect(30, 0, 60, 30)}) << QStringList();
     QTest::newRow("no width, radius 0")
         << Map({Rect(5, 5, 5, 40), Circle(50, 50, 0)}) << QStringList({"1:NoSize", "2:NoSize"});
@@ -159,6 +344,122 @@ void TestMapCheck::hugeMapsStayQuick()
     const QStringList found = Brief(CheckMap(Map(areas, QSize(4000, 3000))));
     QVERIFY(found.contains("Map:NotChecked"));
     QVERIFY(found.contains("2:Unreachable[1]"));
+}
+
+void TestMapCheck::agreesWithTheRowByRowCheck_data()
+{
+    QTest::addColumn<TMapValues>("map");
+    QTest::newRow("a chain of thin, tall areas")
+        << Map({Rect(0, 0, 3, 300), Rect(2, 10, 5, 290), Rect(4, 0, 7, 300), Rect(1, 50, 6, 60)});
+    QTest::newRow("circles in a row, each over the next") << Map({Circle(30, 30, 20), Circle(60, 30, 20), Circle(45, 30, 16)});
+    QTest::newRow("a circle over four rectangles it fills")
+        << Map({Rect(0, 0, 20, 20), Rect(20, 0, 40, 20), Rect(0, 20, 20, 40), Rect(20, 20, 40, 40), Circle(20, 20, 20)});
+    QTest::newRow("rectangles covering a circle but one pixel")
+        << Map({Rect(0, 0, 40, 19), Rect(0, 20, 40, 40), Rect(0, 19, 19, 20), Rect(21, 19, 40, 20), Circle(20, 20, 12)});
+    QTest::newRow("off the picture's edge") << Map({Circle(395, 295, 30), Rect(380, 280, 420, 320), Circle(410, 310, 40)});
+    QTest::newRow("without a picture") << Map({Rect(-50, -50, 40, 40), Circle(0, 0, 30), Rect(-10, -10, 5, 5)}, QSize());
+    QTest::newRow("equal areas") << Map({Circle(50, 50, 25), Circle(50, 50, 25), Rect(10, 10, 60, 60), Rect(10, 10, 60, 60)});
+}
+
+void TestMapCheck::agreesWithTheRowByRowCheck()
+{
+    QFETCH(TMapValues, map);
+    QCOMPARE(OverlapsOnly(Brief(CheckMap(map))), reference::Overlaps(map));
+}
+
+void TestMapCheck::agreesWithTheRowByRowCheckOnRandomMaps()
+{
+    QRandomGenerator random(20261213);
+    for (int n = 0; n < 3000; ++n) {
+        const TMapValues map = RandomMap(random);
+        const QStringList found = OverlapsOnly(Brief(CheckMap(map))), expected = reference::Overlaps(map);
+        if (found != expected) {
+            QStringList areas;
+            for (const TAreaValues &a : map.Areas)
+                areas << QStringLiteral("%1(%2,%3 %4x%5)").arg(IsCircle(a.Shape) ? "C" : "R").arg(a.ImageBounds.x())
+                             .arg(a.ImageBounds.y()).arg(a.ImageBounds.width()).arg(a.ImageBounds.height());
+            QFAIL(qPrintable(QStringLiteral("map %1: %2\nfound:    %3\nexpected: %4")
+                                 .arg(n).arg(areas.join(' '), found.join(' '), expected.join(' '))));
+        }
+    }
+}
+
+void TestMapCheck::nesting_data()
+{
+    QTest::addColumn<TMapValues>("map");
+    QTest::addColumn<QStringList>("expected");
+    // An outer area after the inner ones it holds: the inner ones win where they are, as meant.
+    QTest::newRow("a rectangle around an earlier one") << Map({Rect(20, 20, 50, 50), Rect(0, 0, 100, 100)}) << QStringList();
+    QTest::newRow("a circle around an earlier rectangle") << Map({Rect(40, 40, 64, 64), Circle(50, 50, 40)}) << QStringList();
+    QTest::newRow("a rectangle around an earlier circle") << Map({Circle(50, 50, 20), Rect(30, 30, 70, 70)}) << QStringList();
+    QTest::newRow("three deep, innermost first")
+        << Map({Rect(40, 40, 64, 64), Rect(30, 30, 80, 80), Rect(0, 0, 200, 200)}) << QStringList();
+    QTest::newRow("a circle holding all but a corner of the square in it")
+        << Map({Rect(30, 30, 70, 70), Circle(50, 50, 26)}) << QStringList({"2:PartlyCovered[1]"});
+    QTest::newRow("one nested, one crossing: only the crossing one is named")
+        << Map({Rect(20, 20, 50, 50), Rect(90, 0, 130, 40), Rect(0, 0, 100, 100)}) << QStringList({"3:PartlyCovered[2]"});
+    QTest::newRow("nested only within the picture")
+        << Map({Rect(380, 10, 430, 40), Rect(300, 0, 400, 50)}, QSize(400, 300)) << QStringList({"1:PartlyOutside"});
+    // Real overlaps are still told.
+    QTest::newRow("crossing") << Map({Rect(0, 0, 40, 40), Rect(30, 30, 70, 70)}) << QStringList({"2:PartlyCovered[1]"});
+    QTest::newRow("an earlier one around a later one") << Map({Rect(0, 0, 100, 100), Rect(20, 20, 50, 50)})
+                                                        << QStringList({"2:Unreachable[1]"});
+    QTest::newRow("the same area twice") << Map({Circle(50, 50, 30), Circle(50, 50, 30)}) << QStringList({"2:Unreachable[1]"});
+}
+
+void TestMapCheck::nesting()
+{
+    QFETCH(TMapValues, map);
+    QFETCH(QStringList, expected);
+    QCOMPARE(Brief(CheckMap(map)), expected);
+}
+
+void TestMapCheck::imageLocation_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QStringList>("expected");
+    const QSize picture(400, 300);
+    QTest::newRow("beside the page") << QByteArray("images/nav.gif") << true << picture << QStringList();
+    QTest::newRow("on the site's root") << QByteArray("/images/nav.gif") << true << picture << QStringList();
+    QTest::newRow("on the web") << QByteArray("https://example.org/nav.gif") << true << picture << QStringList();
+    QTest::newRow("a file: URL") << QByteArray("file:///srv/pics/nav.gif") << true << picture << QStringList({"Map:LocalImage"});
+    QTest::newRow("a folder of this computer")
+        << QDir::tempPath().toUtf8() + "/nav.gif" << true << picture << QStringList({"Map:LocalImage"});
+    QTest::newRow("a Windows drive") << QByteArray("C:\\Pictures\\nav.gif") << true << picture << QStringList({"Map:LocalImage"});
+    QTest::newRow("a Windows share") << QByteArray("\\\\server\\pics\\nav.gif") << true << picture << QStringList({"Map:LocalImage"});
+    QTest::newRow("refused, beside the page") << QByteArray("icon.ico") << false << picture << QStringList({"Map:ImageNotLoaded"});
+    QTest::newRow("refused, on this computer") << QByteArray("file:/tmp/icon.ico") << false << picture
+                                               << QStringList({"Map:ImageNotLoaded", "Map:LocalImage"});
+    QTest::newRow("no picture: no IMG to write") << QByteArray("file:/tmp/icon.ico") << false << QSize() << QStringList();
+}
+
+void TestMapCheck::imageLocation()
+{
+    QFETCH(QByteArray, location);
+    QFETCH(bool, loaded);
+    QFETCH(QSize, picture);
+    QFETCH(QStringList, expected);
+    TMapValues map = Map({Rect(0, 0, 30, 30)}, picture);
+    map.ImageLocation = location;
+    map.LocationLoaded = loaded;
+    const QVector<TFinding> findings = CheckMap(map);
+    QCOMPARE(Brief(findings), expected);
+    QStringList texts;
+    for (const TFinding &f : findings)
+        texts << f.Text;
+    if (expected.contains("Map:ImageNotLoaded"))
+        QVERIFY(texts.contains("Map: the image location names a file that was not loaded: the width and height written are "
+                               "those of the picture shown"));
+    if (expected.contains("Map:LocalImage"))
+        QVERIFY(texts.contains("Map: the image location is a path on this computer: on a web server a browser will not find it"));
+}
+
+void TestMapCheck::stopsWhenAsked()
+{
+    std::atomic_bool stop = true;
+    QVERIFY(CheckMap(Map({Rect(0, 0, 30, 30, "")}), &stop).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMapCheck)
