@@ -12,7 +12,8 @@ int main(int argc, char **argv)
     form.eName->setText("doors");
     form.show();
     form.activateWindow();
-    QTest::qWaitForWindowExposed(&form);
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
     form.ScrollBox1->setFocus();
     QTest::keyClick(form.ScrollBox1, Qt::Key_Insert);
     form.eURL->setText("a.html");
