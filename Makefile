@@ -1,10 +1,10 @@
 # Two commands set everything up on a fresh Debian 12 machine: `make run` and `make test`.
 BUILD    := build
-PACKAGES := cmake g++ make qt6-base-dev libxml2-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fp-utils libchm-dev libjpeg62-turbo-dev libgif-dev
+PACKAGES := cmake g++ make qt6-base-dev pkg-config libgumbo-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fp-utils libchm-dev libjpeg62-turbo-dev libgif-dev
 # What the tests of the installed tree and the package use: the validators, the packaging tools,
 # and two editors whose recipes are tried headless. Installed without their recommendations,
 # which for these would pull in a mail server and a desktop.
-TEST_TOOLS := desktop-file-utils appstream man-db lintian dpkg-dev file vim emacs-nox
+TEST_TOOLS := desktop-file-utils appstream man-db lintian dpkg-dev file vim emacs-nox chromium
 
 .PHONY: all deps configure build run test bench fuzz clean install package
 

@@ -68,7 +68,8 @@ TMapValues Tfrmtavrel::MapValues() const
     map.IncludeImage = cbIncludeImage->isChecked();
     map.PictureSize = Image1->Picture().size();
     for (const THotSpot *spot : HotSpots())
-        map.Areas.append({spot->Shape(), spot->ImageBounds(), spot->URL, spot->Target, spot->Title, spot->Alt});
+        map.Areas.append({spot->Shape(), spot->ImageBounds(), spot->URL, spot->Target, spot->Title, spot->Alt, spot->Source});
+    map.PageName = FPageMapName;
     return map;
 }
 

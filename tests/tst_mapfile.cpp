@@ -217,19 +217,19 @@ void TestMapFile::saveToFiles_data()
     QTest::addColumn<QString>("message");  // key words, '|' between; empty: none shown
     QTest::addColumn<QString>("after");    // "markup", "old", "updated" or "none"
     QTest::newRow("a new file") << "new" << "" << "" << "markup";
-    QTest::newRow("a map file") << "map file" << "already exists. Replace it?" << "" << "markup";
+    QTest::newRow("a map file") << "map file" << "Replace the map \"old\" in map.html with the map \"new\"?" << "" << "markup";
     QTest::newRow("a web page holding the map") << "page" << "Update the map \"new\" in page.html?" << "" << "updated";
     QTest::newRow("a web page without a map")
         << "page without map" << "" << "is a web page without an image map|nothing was written" << "old";
-    QTest::newRow("a read-only file") << "read-only" << "Replace it?" << "could not be saved|read-only|kept as it was" << "old";
+    QTest::newRow("a read-only file") << "read-only" << "" << "could not be saved|read-only|kept as it was" << "old";
     QTest::newRow("disk full at the final flush")
-        << "full" << "Replace it?" << "could not be saved|file too large|kept as it was" << "old";
+        << "full" << "Replace the map" << "could not be saved|file too large|kept as it was" << "old";
     QTest::newRow("a missing folder") << "missing folder" << "" << "could not be saved|Nothing was written" << "none";
     QTest::newRow("a writable file in a read-only folder")
-        << "read-only folder" << "Replace it?" << "could not be saved|temporary file beside it|kept as it was" << "old";
+        << "read-only folder" << "" << "could not be saved|temporary file beside it|kept as it was" << "old";
     QTest::newRow("a loop of symbolic links")
         << "link loop" << "" << "could not be saved|too many levels of symbolic links|Nothing was written" << "none";
-    QTest::newRow("another user's file") << "other owner" << "Replace it?" << "" << "markup";
+    QTest::newRow("another user's file") << "other owner" << "Replace the map" << "" << "markup";
 }
 
 void TestMapFile::saveToFiles()
@@ -301,7 +301,7 @@ void TestMapFile::saveToFiles()
     else if (after == "markup")
         QCOMPARE(ReadAll(file), markup);
     else if (after == "updated")
-        QCOMPARE(ReadAll(file), QByteArray(old).replace("<map name=new><area coords=0,0,1,1></map>", "<MAP NAME=\"new\">\n</MAP>"));
+        QCOMPARE(ReadAll(file), QByteArray(old).replace("<area coords=0,0,1,1>", ""));
     else
         QVERIFY(!QFileInfo(file).isFile());
     if (target == "other owner") {
