@@ -96,6 +96,9 @@ private slots:
     void saveIntoPages_data();
     void corpusOpenThenSaveChangesNothing();
     void saveIntoPages();
+    void encodings_data();
+    void encodings();
+    void utf16();
     void saveIntoOtherFiles_data();
     void saveIntoOtherFiles();
     void readTextFileRefuses();
@@ -402,6 +405,80 @@ void TestMapPage::corpusOpenThenSaveChangesNothing()
     }
 }
 
+void TestMapPage::encodings_data()
+{
+    // A page's encoding (from its byte order mark, its <meta>, or its bytes) and a title typed
+    // in the editor: the bytes the page gets.
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("title"); // as typed, UTF-8
+    QTest::addColumn<QByteArray>("bytes"); // as written into the page
+    const QByteArray map = "<map name=m></map>";
+    const QByteArray cafe = "Caf\xC3\xA9", japan = "\xE6\x97\xA5\xE6\x9C\xAC";
+    const struct {
+        const char *name;
+        QByteArray page;
+        QByteArray cafe, japan; // the two titles as the page gets them
+    } pages[] = {
+        {"BOM", "\xEF\xBB\xBF<p>x</p>" + map, cafe, japan},
+        {"meta charset", "<meta charset=\"iso-8859-1\"><p>x</p>" + map, "Caf\xE9", "&#26085;&#26412;"},
+        {"meta http-equiv", "<meta http-equiv=content-type content=\"text/html;charset=windows-1251\">" + map, "Caf&#233;",
+         "&#26085;&#26412;"},
+        {"none, Latin-1 bytes", "<p>Caf\xE9</p>" + map, "Caf\xE9", "&#26085;&#26412;"},
+        {"none, ASCII", "<p>Cafe</p>" + map, cafe, japan},
+    };
+    for (const auto &p : pages) {
+        QTest::addRow("%s, ASCII", p.name) << p.page << QByteArray("Home &amp; more") << QByteArray("Home &amp; more");
+        QTest::addRow("%s, Latin-1 letters", p.name) << p.page << cafe << p.cafe;
+        QTest::addRow("%s, outside the encoding", p.name) << p.page << japan << p.japan;
+    }
+}
+
+void TestMapPage::encodings()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, title);
+    QFETCH(QByteArray, bytes);
+    TMapValues map = Opened(page);
+    map.Areas = {{stRectangle, QRect(0, 0, 5, 5), "a.html", "", title}};
+    const TSavePlan plan = PlanMapSave(page, map);
+    QCOMPARE(plan.Action, TSaveAction::UpdateInPage);
+    const QByteArray tag = "<AREA SHAPE=\"RECT\" COORDS=\"0,0,5,5\" HREF=\"a.html\" TITLE=\"" + bytes + "\">";
+    QCOMPARE(plan.Text, QByteArray(page).replace("<map name=m>", "<map name=m>" + tag));
+    // What is read back shows as what was typed.
+    const QByteArray back = ReadMapMarkup(plan.Text).Areas.value(0).Title;
+    QCOMPARE(QString::fromUtf8(back).replace("&#233;", "\u00e9").replace("&#26085;&#26412;", QStringLiteral("\u65e5\u672c")),
+             QString::fromUtf8(title));
+}
+
+void TestMapPage::utf16()
+{
+    // A UTF-16 page is updated in UTF-16, either way round; a map file in UTF-16 too.
+    for (const bool littleEndian : {true, false}) {
+        const QString text = QStringLiteral("\uFEFF<p>Caf\u00e9</p>\r\n<map name=\"m\">\r\n  <area coords=\"0,0,1,1\" href=\"a.html\">\r\n</map>\r\n");
+        const auto encode = [littleEndian](const QString &s) {
+            QByteArray out;
+            for (const QChar c : s) {
+                const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+                out += littleEndian ? lo : hi;
+                out += littleEndian ? hi : lo;
+            }
+            return out;
+        };
+        const QByteArray page = encode(text);
+        TMapValues map = Opened(page);
+        QCOMPARE(map.Name, QByteArray("m"));
+        QCOMPARE(PlanMapSave(page, map).Text, page);
+        map.Areas.append({stCircle, QRect(0, 0, 10, 10), "\xE6\x97\xA5.html", "", ""});
+        const TSavePlan plan = PlanMapSave(page, map);
+        QCOMPARE(plan.Action, TSaveAction::UpdateInPage);
+        QCOMPARE(plan.Text, encode(QString(text).replace(
+                                QStringLiteral("href=\"a.html\">"),
+                                QStringLiteral("href=\"a.html\">\r\n  <AREA SHAPE=\"CIRCLE\" COORDS=\"5,5,5\" HREF=\"\u65e5.html\">"))));
+        // Without a map, it is refused, never replaced whole.
+        QCOMPARE(PlanMapSave(encode(QStringLiteral("\uFEFFjust text")), map).Action, TSaveAction::Refuse);
+    }
+}
+
 void TestMapPage::saveIntoOtherFiles_data()
 {
     QTest::addColumn<bool>("exists");
@@ -417,6 +494,10 @@ void TestMapPage::saveIntoOtherFiles_data()
                                                << TSaveAction::Refuse;
     QTest::newRow("a page whose map is only in a script")
         << true << QByteArray("<script>document.write('<map name=nav></map>')</script>") << TSaveAction::Refuse;
+    QTest::newRow("a page that names its encoding, and no map")
+        << true << QByteArray("<meta charset=utf-8>") << TSaveAction::Refuse;
+    QTest::newRow("a page in an encoding Save Map cannot write")
+        << true << QByteArray("<meta charset=gbk><map name=m></map>") << TSaveAction::Refuse;
     QTest::newRow("a page with a byte order mark and no map") << true << QByteArray("\xEF\xBB\xBFjust text")
                                                                << TSaveAction::Refuse;
 }
