@@ -1,6 +1,7 @@
 #include "model/htmlpage.h"
 
 #include <QHash>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -29,7 +30,7 @@ bool OneOf(const QByteArray &name, std::initializer_list<const char *> names)
 // compares each attribute of a tag with all before it, so a page of 100,000 unclosed elements,
 // or a tag of 100,000 attributes, takes minutes. This pass finds tags as the tokenizer does and
 // follows the nesting closely enough to tell such a page: past MaxPageDepth, start tags are
-// blanked out (spaces in their place, so every offset stays), as are attributes of one tag past
+// blanked out (a comment of the same length in their place, so every offset stays), as are attributes of one tag past
 // MaxTagAttributes. Maps, areas and images are never blanked. Real pages are left as they are.
 class TCostGuard {
 public:
@@ -52,7 +53,7 @@ public:
                 i = ReadTag(lt + 2, &name, nullptr);
                 if (i < 0)
                     break;
-                EndTag(name);
+                EndTag(name, lt, i);
             } else if (c == '/') {
                 i = EndOf(s, '>', lt + 2);
             } else if (IsAlpha(c)) {
@@ -68,7 +69,7 @@ public:
                 i = end;
                 if (name == "plaintext")
                     break;
-                if (OneOf(name, {"script", "style", "xmp", "iframe", "noembed", "noframes", "noscript", "textarea", "title"}))
+                if (HoldsRawText(name))
                     i = EndOfRawText(s, i, name);
             } else {
                 i = lt + 1;
@@ -78,6 +79,12 @@ public:
     }
 
 private:
+    static bool HoldsRawText(const QByteArray &name)
+    {
+        static const QSet<QByteArray> names = {"script", "style", "xmp", "iframe", "noembed", "noframes", "noscript", "textarea", "title"};
+        return names.contains(name);
+    }
+
     static qsizetype EndOf(QByteArrayView s, char c, qsizetype from)
     {
         const qsizetype at = Find(s, c, from);
@@ -162,57 +169,111 @@ private:
         FBlanked = true;
     }
 
+    // A whole tag becomes a comment ("<?   >") of its length: white space there would be text,
+    // and every character of text costs the parser a look down its stack.
+    void BlankTag(qsizetype from, qsizetype to)
+    {
+        Blank(from + 1, to - 1);
+        FText[from + 1] = '?';
+    }
+
     // Pops up to the nearest open element named in `names`, looking only near the top: an
     // element that closes others implicitly closes what is open just above it.
     bool CloseNear(std::initializer_list<const char *> names, int reach)
     {
         for (int k = int(FOpen.size()) - 1, seen = 0; k >= 0 && seen < reach; --k, ++seen) {
             if (OneOf(FOpen[size_t(k)], names)) {
-                FOpen.resize(size_t(k));
+                while (int(FOpen.size()) > k) {
+                    --FOpenCount[FOpen.back()];
+                    FOpen.pop_back();
+                }
                 return true;
             }
         }
         return false;
     }
 
+    enum : unsigned {
+        Void = 1, Structure = 2, ClosesP = 4, Kept = 8, EndKept = 16, // EndKept: an end tag that does something unopened
+        ClosesLi = 32, ClosesDd = 64, ClosesCell = 128, ClosesRow = 256, ClosesOption = 512, ClosesSame = 1024,
+    };
+
+    // What each name does to the nesting, looked up once a tag.
+    static unsigned Kind(const QByteArray &name)
+    {
+        static const QHash<QByteArray, unsigned> kinds = [] {
+            QHash<QByteArray, unsigned> k;
+            for (const char *n : {"area", "base", "br", "col", "embed", "hr", "img", "image", "input", "link", "meta", "source",
+                                  "track", "wbr", "param", "keygen", "frame", "basefont", "bgsound"})
+                k[n] |= Void;
+            for (const char *n : {"html", "head", "body", "frameset"})
+                k[n] |= Structure | EndKept;
+            for (const char *n : {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
+                                  "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol",
+                                  "p", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "form",
+                                  "table", "hr", "xmp", "plaintext", "li", "dd", "dt"})
+                k[n] |= ClosesP;
+            for (const char *n : {"map", "template", "table", "tbody", "tr", "td", "th"})
+                k[n] |= Kept | EndKept;
+            for (const char *n : {"p", "br", "form"})
+                k[n] |= EndKept;
+            k["li"] |= ClosesLi;
+            k["dt"] |= ClosesDd;
+            k["dd"] |= ClosesDd;
+            k["td"] |= ClosesCell;
+            k["th"] |= ClosesCell;
+            k["tr"] |= ClosesRow;
+            k["option"] |= ClosesOption;
+            k["optgroup"] |= ClosesOption;
+            for (const char *n : {"a", "nobr", "button"})
+                k[n] |= ClosesSame;
+            return k;
+        }();
+        return kinds.value(name);
+    }
+
     void StartTag(const QByteArray &name, qsizetype begin, qsizetype end)
     {
-        if (OneOf(name, {"area", "base", "br", "col", "embed", "hr", "img", "image", "input", "link", "meta", "source",
-                         "track", "wbr", "param", "keygen", "frame", "basefont", "bgsound"}))
+        const unsigned kind = Kind(name);
+        if (kind & (Void | Structure))
             return;
-        if (OneOf(name, {"html", "head", "body", "frameset"}))
-            return;
-        if (name == "li")
+        if (kind & ClosesLi)
             CloseNear({"li"}, 8);
-        else if (name == "dt" || name == "dd")
+        else if (kind & ClosesDd)
             CloseNear({"dt", "dd"}, 8);
-        else if (name == "td" || name == "th")
+        else if (kind & ClosesCell)
             CloseNear({"td", "th"}, 8);
-        else if (name == "tr")
+        else if (kind & ClosesRow)
             CloseNear({"tr"}, 8);
-        else if (name == "option" || name == "optgroup")
+        else if (kind & ClosesOption)
             CloseNear({"option"}, 8);
-        else if (name == "a" || name == "nobr" || name == "button")
+        else if (kind & ClosesSame)
             CloseNear({name.constData()}, 8);
-        if (OneOf(name, {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
-                         "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol",
-                         "p", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "form",
-                         "table", "hr", "xmp", "plaintext", "li", "dd", "dt"}))
+        if (kind & ClosesP)
             CloseNear({"p"}, 8);
-        if (int(FOpen.size()) >= MaxPageDepth && !OneOf(name, {"map", "template", "table", "tbody", "tr", "td", "th"})) {
-            Blank(begin, end);
+        if (int(FOpen.size()) >= MaxPageDepth && !(kind & Kept)) {
+            BlankTag(begin, end);
             return;
         }
         FOpen.push_back(name);
+        ++FOpenCount[name];
     }
 
-    void EndTag(const QByteArray &name)
+    void EndTag(const QByteArray &name, qsizetype begin, qsizetype end)
     {
+        // Deep down, an end tag of nothing open costs the parser a walk of the whole stack and
+        // does nothing; the few that make an element or close the document are left.
+        if (FOpenCount.value(name) == 0) {
+            if (int(FOpen.size()) >= MaxPageDepth && !(Kind(name) & EndKept))
+                BlankTag(begin, end);
+            return;
+        }
         CloseNear({name.constData()}, 64);
     }
 
     QByteArray &FText;
     std::vector<QByteArray> FOpen;
+    QHash<QByteArray, int> FOpenCount; // of each name in FOpen
     qsizetype LastAttributeEnd = 0;
     bool FBlanked = false;
 };

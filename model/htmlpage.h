@@ -57,7 +57,7 @@ struct THtmlPage {
 
 // Nesting past this depth, and attributes on one tag past this count, are left out of the
 // tree: a browser too stops nesting (at 512), and no real page comes near either.
-inline constexpr int MaxPageDepth = 512;
+inline constexpr int MaxPageDepth = 128;
 inline constexpr int MaxTagAttributes = 1000;
 
 THtmlPage ReadHtmlPage(const QByteArray &page);
