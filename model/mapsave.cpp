@@ -63,6 +63,17 @@ public:
         return FPage.size();
     }
 
+    // Where the line end before the line that starts at `lineStart` begins.
+    qsizetype StartOfLineEnd(qsizetype lineStart) const
+    {
+        qsizetype i = lineStart;
+        if (i - FWidth >= FEncoding.BomBytes && At(i - FWidth) == '\n')
+            i -= FWidth;
+        if (i - FWidth >= FEncoding.BomBytes && At(i - FWidth) == '\r')
+            i -= FWidth;
+        return i;
+    }
+
     // Where to insert before a tag's closing '>' (or "/>").
     qsizetype BeforeClose(const TPageRange &tag) const
     {
@@ -97,13 +108,16 @@ public:
     void Replace(const TPageRange &range, const QByteArray &text) { FEdits.append(TEdit{range, text}); }
     void Insert(qsizetype at, const QByteArray &text) { FEdits.append(TEdit{{at, at}, text}); }
 
-    // A tag goes, and its line with it when it stood alone there.
+    // A tag goes, and its line with it when it stood alone there, or the line break that put it
+    // on a line of its own when something follows it there.
     void Remove(const TPageRange &tag)
     {
         const auto line = FLines.Indentation(tag.Begin);
         const qsizetype end = line ? FLines.EndOfLine(tag.End) : -1;
         if (line && end >= 0 && end > tag.End)
             FEdits.append(TEdit{{line->first, end}, QByteArray()});
+        else if (line)
+            FEdits.append(TEdit{{FLines.StartOfLineEnd(line->first), tag.End}, QByteArray()});
         else
             FEdits.append(TEdit{tag, QByteArray()});
     }
@@ -129,8 +143,13 @@ public:
             return a.Range.Begin != b.Range.Begin ? a.Range.Begin > b.Range.Begin : a.Range.End > b.Range.End;
         });
         QByteArray text = FBytes;
-        for (const TEdit &edit : FEdits)
-            text.replace(edit.Range.Begin, edit.Range.End - edit.Range.Begin, edit.Text);
+        qsizetype limit = FBytes.size(); // where the edit applied last begins
+        for (const TEdit &edit : FEdits) {
+            // Removals of neighbouring lines may share a line end; it goes once.
+            const qsizetype end = std::max(edit.Range.Begin, std::min(edit.Range.End, limit));
+            text.replace(edit.Range.Begin, end - edit.Range.Begin, edit.Text);
+            limit = edit.Range.Begin;
+        }
         return text;
     }
 

@@ -322,6 +322,14 @@ void TestMapPage::saveIntoPages_data()
                       "\t<AREA SHAPE=\"CIRCLE\" COORDS=\"5,5,5\" HREF=\"added.html\">\n</map>\n")
         << QByteArray("m");
 
+    const QByteArray inline_ = "<map name=m>\n<area coords=0,0,1,1 href=a>\n<area coords=1,1,2,2 href=b>\n<area coords=2,2,3,3 href=c></map>\n";
+    TMapValues removed = Opened(inline_);
+    removed.Areas.remove(1, 2);
+    QTest::newRow("areas removed, the last with its line break where the end tag follows it")
+        << inline_ << removed << QByteArray("<map name=m>\n<area coords=0,0,1,1 href=a>\n</map>\n") << QByteArray("m");
+    removed.Areas.clear();
+    QTest::newRow("every area removed") << inline_ << removed << QByteArray("<map name=m>\n</map>\n") << QByteArray("m");
+
     const QByteArray twoImages = "<img src=a.gif usemap=#old alt=1><p><img src=b.gif usemap='#old' alt=2>\n"
                                  "<map name=old id=old title=old><area coords=0,0,1,1 href=a></map><img usemap=#other>";
     TMapValues renamed = Opened(twoImages);
