@@ -10,6 +10,8 @@
 #include <memory>
 
 namespace {
+constexpr size_t MaxNestedMaps = 8; // the maps around an area that it is counted in
+
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 bool IsAlpha(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
@@ -31,7 +33,7 @@ bool OneOf(const QByteArray &name, std::initializer_list<const char *> names)
 // or a tag of 100,000 attributes, takes minutes. This pass finds tags as the tokenizer does and
 // follows the nesting closely enough to tell such a page: past MaxPageDepth, start tags are
 // blanked out (a comment of the same length in their place, so every offset stays), as are attributes of one tag past
-// MaxTagAttributes. Maps, areas and images are never blanked. Real pages are left as they are.
+// MaxTagAttributes. Areas and images, being void, never are. Real pages are left as they are.
 class TCostGuard {
 public:
     explicit TCostGuard(QByteArray &text) : FText(text) {}
@@ -179,9 +181,11 @@ private:
 
     // Pops up to the nearest open element named in `names`, looking only near the top: an
     // element that closes others implicitly closes what is open just above it.
-    bool CloseNear(std::initializer_list<const char *> names, int reach)
+    bool CloseNear(std::initializer_list<const char *> names, int reach, std::initializer_list<const char *> within = {})
     {
         for (int k = int(FOpen.size()) - 1, seen = 0; k >= 0 && seen < reach; --k, ++seen) {
+            if (OneOf(FOpen[size_t(k)], within))
+                return false; // an element of an enclosing table or list is not closed from a nested one
             if (OneOf(FOpen[size_t(k)], names)) {
                 while (int(FOpen.size()) > k) {
                     --FOpenCount[FOpen.back()];
@@ -194,7 +198,7 @@ private:
     }
 
     enum : unsigned {
-        Void = 1, Structure = 2, ClosesP = 4, Kept = 8, EndKept = 16, // EndKept: an end tag that does something unopened
+        Void = 1, Structure = 2, ClosesP = 4, EndKept = 16, // EndKept: an end tag that does something unopened
         ClosesLi = 32, ClosesDd = 64, ClosesCell = 128, ClosesRow = 256, ClosesOption = 512, ClosesSame = 1024,
     };
 
@@ -214,7 +218,7 @@ private:
                                   "table", "hr", "xmp", "plaintext", "li", "dd", "dt"})
                 k[n] |= ClosesP;
             for (const char *n : {"map", "template", "table", "tbody", "tr", "td", "th"})
-                k[n] |= Kept | EndKept;
+                k[n] |= EndKept;
             for (const char *n : {"p", "br", "form"})
                 k[n] |= EndKept;
             k["li"] |= ClosesLi;
@@ -238,20 +242,21 @@ private:
         if (kind & (Void | Structure))
             return;
         if (kind & ClosesLi)
-            CloseNear({"li"}, 8);
+            CloseNear({"li"}, 8, {"ul", "ol", "menu"});
         else if (kind & ClosesDd)
-            CloseNear({"dt", "dd"}, 8);
+            CloseNear({"dt", "dd"}, 8, {"dl"});
         else if (kind & ClosesCell)
-            CloseNear({"td", "th"}, 8);
+            CloseNear({"td", "th"}, 8, {"table"});
         else if (kind & ClosesRow)
-            CloseNear({"tr"}, 8);
+            CloseNear({"tr"}, 8, {"table"});
         else if (kind & ClosesOption)
-            CloseNear({"option"}, 8);
+            CloseNear({"option"}, 8, {"select"});
         else if (kind & ClosesSame)
             CloseNear({name.constData()}, 8);
         if (kind & ClosesP)
             CloseNear({"p"}, 8);
-        if (int(FOpen.size()) >= MaxPageDepth && !(kind & Kept)) {
+        // A map deep down is a map all the same, up to a few of them.
+        if (int(FOpen.size()) >= MaxPageDepth && !(name == "map" && FDeepMaps++ < int(MaxNestedMaps))) {
             BlankTag(begin, end);
             return;
         }
@@ -274,6 +279,7 @@ private:
     QByteArray &FText;
     std::vector<QByteArray> FOpen;
     QHash<QByteArray, int> FOpenCount; // of each name in FOpen
+    int FDeepMaps = 0;                 // maps kept past MaxPageDepth
     qsizetype LastAttributeEnd = 0;
     bool FBlanked = false;
 };
@@ -348,9 +354,12 @@ public:
                 ++maps;
             } else if (html && e.tag == GUMBO_TAG_AREA && ours) {
                 if (!openMaps.empty()) {
+                    // An area belongs to every map around it, as in a browser; past a few
+                    // maps deep, to the nearest ones only, or a page of maps nested
+                    // 100,000 deep would cost an area for each.
                     const TPageElement area = Element(e);
-                    for (const int m : openMaps)
-                        FPage.Maps[m].Areas.append(area);
+                    for (size_t k = openMaps.size(), n = 0; k > 0 && n < MaxNestedMaps; --k, ++n)
+                        FPage.Maps[openMaps[k - 1]].Areas.append(area);
                 } else {
                     other = true;
                 }
