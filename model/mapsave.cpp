@@ -304,12 +304,15 @@ TSavePlan PlanMapSave(const std::optional<QByteArray> &existing, const TMapValue
     }
     const bool picture = map.IncludeImage && map.PictureSize.width() > 0;
     if (picture && image) {
-        if (const TPageAttribute *src = image->Find("src"); !src || src->Written != map.ImageLocation)
+        // Another picture: its size replaces the old one's where the image gives one. The same
+        // picture keeps the size the page shows it at.
+        if (const TPageAttribute *src = image->Find("src"); !src || src->Written != map.ImageLocation) {
             editor.SetAttribute(*image, "src", map.ImageLocation);
-        for (const auto &[name, value] : {std::pair{"width", map.PictureSize.width()}, std::pair{"height", map.PictureSize.height()}}) {
-            const TPageAttribute *a = image->Find(name);
-            if (a && a->Value.trimmed() != QByteArray::number(value))
-                editor.SetAttribute(*image, name, QByteArray::number(value));
+            for (const auto &[name, value] : {std::pair{"width", map.PictureSize.width()}, std::pair{"height", map.PictureSize.height()}}) {
+                const TPageAttribute *a = image->Find(name);
+                if (a && a->Value.trimmed() != QByteArray::number(value))
+                    editor.SetAttribute(*image, name, QByteArray::number(value));
+            }
         }
     } else if (picture) { // no image uses the map yet: the new one goes just before it
         const auto line = editor.Lines().Indentation(pageMap.Element.Tag.Begin);

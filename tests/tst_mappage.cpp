@@ -304,8 +304,11 @@ void TestMapPage::saveIntoPages_data()
     sized.ImageLocation = "nav.gif";
     sized.PictureSize = QSize(320, 40);
     sized.Areas.clear();
-    QTest::newRow("a width the image has follows the picture; a height it lacks is not added")
-        << page << sized << QByteArray(page).replace("width=\"300\"", "width=\"320\"").replace("    <area shape=\"rect\" coords=\"0,0,10,10\" href=\"a.html\" alt=\"A\">\n", "")
+    const QByteArray noAreas = QByteArray(page).replace("    <area shape=\"rect\" coords=\"0,0,10,10\" href=\"a.html\" alt=\"A\">\n", "");
+    QTest::newRow("the same picture keeps the size the page gives it") << page << sized << noAreas << QByteArray("nav");
+    sized.ImageLocation = "other.gif";
+    QTest::newRow("another picture: the width the image has follows it; a height it lacks is not added")
+        << page << sized << QByteArray(noAreas).replace("src=\"nav.gif\"", "src=\"other.gif\"").replace("width=\"300\"", "width=\"320\"")
         << QByteArray("nav");
 
     // Opened, one area kept, one removed, one changed, one added.
