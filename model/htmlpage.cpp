@@ -391,7 +391,11 @@ private:
         return {FDecoded.PageOffset(begin), FDecoded.PageOffset(begin + qsizetype(piece.length))};
     }
 
-    TPageRange Range(unsigned begin, unsigned end) const { return {FDecoded.PageOffset(begin), FDecoded.PageOffset(end)}; }
+    TPageRange Range(unsigned begin, unsigned end) const
+    {
+        const qsizetype size = FDecoded.Text.size();
+        return {FDecoded.PageOffset(std::min<qsizetype>(begin, size)), FDecoded.PageOffset(std::min<qsizetype>(end, size))};
+    }
 
     TPageElement Element(const GumboElement &e) const
     {
@@ -403,7 +407,9 @@ private:
             TPageAttribute attribute;
             attribute.Name = a->name;
             attribute.Value = a->value;
-            const bool hasValue = a->value_end.offset > a->name_end.offset;
+            // A bare name's value positions are left unset: its original value is its name.
+            const bool hasValue = a->original_value.data != a->original_name.data && a->value_end.offset > a->name_end.offset
+                && a->value_end.offset <= unsigned(FDecoded.Text.size());
             attribute.Whole = Range(a->name_start.offset, hasValue ? a->value_end.offset : a->name_end.offset);
             if (hasValue) {
                 attribute.ValueRange = Range(a->value_start.offset, a->value_end.offset);

@@ -169,6 +169,8 @@ void TestMapPage::readPages_data()
         << Repeated("<div>", 100000) + "<map name=m><area coords=0,0,1,1 href=x></map>"
         << QByteArray("m|-|R0,0,1,1[x||] skipped 0");
     QTest::newRow("a NUL byte before the map") << NulPage() << QByteArray("a|-|skipped 0");
+    QTest::newRow("a bare attribute whose name is not ASCII")
+        << QByteArray("<map name=m><area shape=rect coords=1,2,3,4 hre\x95\xC2x></map>") << QByteArray("m|-|R1,2,2,2[||] skipped 0");
     QTest::newRow("map tags in a comment and a script are no map")
         << QByteArray("<!-- <map name=old><area coords=0,0,9,9></map> --><script>s = '<map name=js>';</script>"
                       "<map name=real><area coords=0,0,1,1 href=r></map>")
