@@ -39,11 +39,13 @@ std::optional<QImage> LoadPagePicture(const QByteArray &source, const QString &p
 // anything else as it is.
 QByteArray RelativeToPage(const QByteArray &location, const QString &pagePath)
 {
-    const QString path = QString::fromUtf8(location);
+    QString path = QString::fromUtf8(location);
+    if (const QUrl url(path); url.isLocalFile())
+        path = url.toLocalFile();
     if (!QFileInfo(path).isAbsolute())
         return location;
     const QString relative = QDir(QFileInfo(pagePath).absolutePath()).relativeFilePath(QDir::cleanPath(path));
-    return QUrl::toPercentEncoding(relative, "/!$&'()*+,;=:@-._~");
+    return QUrl::toPercentEncoding(relative, "/!$'()*+,;=:@-._~"); // '&' escaped too: no reference begins
 }
 } // namespace
 
