@@ -175,8 +175,13 @@ private:
     // and every character of text costs the parser a look down its stack.
     void BlankTag(qsizetype from, qsizetype to)
     {
-        Blank(from + 1, to - 1);
-        FText[from + 1] = '?';
+        if (from == FLastBlankTagEnd) { // the comment before goes on over this tag: one node, not thousands
+            Blank(from - 1, to - 1);
+        } else {
+            Blank(from + 1, to - 1);
+            FText[from + 1] = '?';
+        }
+        FLastBlankTagEnd = to;
     }
 
     // Pops up to the nearest open element named in `names`, looking only near the top: an
@@ -273,13 +278,18 @@ private:
                 BlankTag(begin, end);
             return;
         }
-        CloseNear({name.constData()}, 64);
+        // An end tag closes nothing outside the table cell, table or template it is in.
+        if (Kind(name) & EndKept)
+            CloseNear({name.constData()}, 64);
+        else
+            CloseNear({name.constData()}, 64, {"table", "td", "th", "caption", "template", "applet", "marquee", "object"});
     }
 
     QByteArray &FText;
     std::vector<QByteArray> FOpen;
     QHash<QByteArray, int> FOpenCount; // of each name in FOpen
     int FDeepMaps = 0;                 // maps kept past MaxPageDepth
+    qsizetype FLastBlankTagEnd = -1;
     qsizetype LastAttributeEnd = 0;
     bool FBlanked = false;
 };
@@ -432,7 +442,7 @@ private:
 };
 
 // Gumbo frees its tree recursively: it runs on a thread whose stack no page can exhaust.
-constexpr uint ParserStackBytes = 512u * 1024 * 1024;
+constexpr uint ParserStackBytes = 64u * 1024 * 1024;
 } // namespace
 
 const TPageAttribute *TPageElement::Find(const char *name) const
