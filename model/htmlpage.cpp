@@ -32,8 +32,9 @@ bool OneOf(const QByteArray &name, std::initializer_list<const char *> names)
 // compares each attribute of a tag with all before it, so a page of 100,000 unclosed elements,
 // or a tag of 100,000 attributes, takes minutes. This pass finds tags as the tokenizer does and
 // follows the nesting closely enough to tell such a page: past MaxPageDepth, start tags are
-// blanked out (a comment of the same length in their place, so every offset stays), as are attributes of one tag past
-// MaxTagAttributes. Areas and images, being void, never are. Real pages are left as they are.
+// blanked out (a comment of the same length in their place, so every offset stays), as are
+// attributes of one tag past MaxTagAttributes. Areas and images, being void, never are, nor the
+// first few maps that deep. Real pages are left as they are.
 class TCostGuard {
 public:
     explicit TCostGuard(QByteArray &text) : FText(text) {}
@@ -64,9 +65,8 @@ public:
                 const qsizetype end = ReadTag(lt + 1, &name, &attributes);
                 if (end < 0)
                     break;
-                if (attributes.size() > MaxTagAttributes) {
+                if (attributes.size() > MaxTagAttributes)
                     Blank(attributes[MaxTagAttributes], LastAttributeEnd);
-                }
                 StartTag(name, lt, end);
                 i = end;
                 if (name == "plaintext")
