@@ -6,6 +6,7 @@
 #include "model/coords.h"
 #include "model/hotspot.h"
 #include "model/mapmarkup.h"
+#include "model/mapreader.h"
 #include "platform/htmlhelp.h"
 #include "platform/picture.h"
 #include "platform/tactionlist.h"
@@ -61,6 +62,9 @@ void Tfrmtavrel::FormCreate()
     // An empty picture takes no room and receives no pointer events.
     Image1->setGeometry(0, 0, 0, 0);
     cbShape->setCurrentIndex(0);
+    // A field holds a value as long as a page can give it; Qt's default cuts at 32,767.
+    for (QLineEdit *edit : {eURL, eTitle, eAlt, eTarget->lineEdit(), eName, eImage})
+        edit->setMaxLength(int(MaxMapFileBytes));
     FollowZoom(); // shows the zoom, 100 %
 }
 
@@ -84,7 +88,8 @@ TMapValues Tfrmtavrel::MapValues() const
     const QList<THotSpot *> spots = HotSpots();
     map.Areas.reserve(spots.size());
     for (const THotSpot *spot : spots)
-        map.Areas.append({spot->Shape(), spot->ImageBounds(), spot->URL, spot->Target, spot->Title, spot->Alt});
+        map.Areas.append({spot->Shape(), spot->ImageBounds(), spot->URL, spot->Target, spot->Title, spot->Alt, spot->Source});
+    map.PageName = FPageMapName;
     return map;
 }
 

@@ -142,7 +142,7 @@ private:
     void EditSelected(const QString &text, TStepKind kind, const std::function<void(THotSpotState &)> &edit);
     // Replaces the map with one read from a page; false when the user keeps the current one.
     // What the user should know of it is added to `notes`.
-    bool ReplaceMap(const TReadMap &map, const QString &pageFolder, QStringList *notes);
+    bool ReplaceMap(const TReadMap &map, const QString &pagePath, QStringList *notes);
     THotSpot *SelectedHotSpot() const;
     // Runs an undo or redo; the focus never lands in a text field by it.
     void KeepingFocusOutOfFields(const std::function<void()> &step);
@@ -183,11 +183,13 @@ private:
     qint64 FLookCost = 0;         // and what that took, in nanoseconds
     QTimer *FLookAgain = nullptr; // to look once more when a look was put off
     QStringList FFindingsShown;
-    // The folder of the page the map was last opened from or saved to; "" while there is none.
-    QString FPageFolder;
+    // The page the map was last opened from or saved to; "" while there is none.
+    QString FPagePath;
     // The location that goes with the picture shown: where it was loaded from, or what the user
     // typed since. A picture that fails to load leaves its path in eImage, not here.
     QString FPictureLocation;
+    // The name of the map as the page Open Map read it from had it: the map Save Map updates.
+    QByteArray FPageMapName;
     // Says `message` in the hint panel until a new hint comes: not the pointer leaving a control,
     // nor `startHint` coming back (the hint of what the user did to bring the message about).
     void HoldHint(const QString &message, const QString &startHint);

@@ -150,7 +150,7 @@ void Tfrmtavrel::actImageRelativeExecute()
     if (!QFileInfo(file).isAbsolute())
         return;
     // The page's folder, confirmed; without a page, a folder the user picks.
-    QString folder = FPageFolder;
+    QString folder = FPagePath.isEmpty() ? QString() : QFileInfo(FPagePath).absolutePath();
     if (!folder.isEmpty()) {
         const auto answer = QMessageBox::question(
             this, windowTitle(),

@@ -19,6 +19,13 @@ void SetText(QComboBox *combo, const QString &text)
         combo->setCurrentText(text);
 }
 
+// The field shows `value` already: what the refresh wrote, not an edit. A value the field
+// cannot show exactly (bytes that are not UTF-8) stays as it is until the user edits it.
+bool Shows(const QString &text, const QByteArray &value)
+{
+    return text == FromAnsi(value);
+}
+
 void SetIndex(QComboBox *combo, int index)
 {
     if (combo->currentIndex() != index)
@@ -75,22 +82,30 @@ void Tfrmtavrel::SetDetailsEnabled(bool enabled)
 // back the value it just read makes no step.
 void Tfrmtavrel::eURLChange()
 {
+    if (const THotSpot *spot = SelectedHotSpot(); spot && Shows(eURL->text(), spot->URL))
+        return;
     EditSelected(tr("Edit URL"), TStepKind::EditURL, [this](THotSpotState &s) { s.Area.URL = ToAnsi(eURL->text()); });
 }
 
 void Tfrmtavrel::eTargetChange()
 {
+    if (const THotSpot *spot = SelectedHotSpot(); spot && Shows(eTarget->currentText(), spot->Target))
+        return;
     EditSelected(tr("Edit Target"), TStepKind::EditTarget,
                  [this](THotSpotState &s) { s.Area.Target = ToAnsi(eTarget->currentText()); });
 }
 
 void Tfrmtavrel::eTitleChange()
 {
+    if (const THotSpot *spot = SelectedHotSpot(); spot && Shows(eTitle->text(), spot->Title))
+        return;
     EditSelected(tr("Edit Title"), TStepKind::EditTitle, [this](THotSpotState &s) { s.Area.Title = ToAnsi(eTitle->text()); });
 }
 
 void Tfrmtavrel::eAltChange()
 {
+    if (const THotSpot *spot = SelectedHotSpot(); spot && Shows(eAlt->text(), spot->Alt))
+        return;
     EditSelected(tr("Edit Alt Text"), TStepKind::EditAlt, [this](THotSpotState &s) { s.Area.Alt = ToAnsi(eAlt->text()); });
 }
 

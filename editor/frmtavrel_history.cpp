@@ -28,7 +28,7 @@ void Tfrmtavrel::EditSelected(const QString &text, TStepKind kind, const std::fu
 
 THotSpotState Tfrmtavrel::StateOf(const THotSpot *spot)
 {
-    return {{spot->Shape(), spot->ImageBounds(), spot->URL, spot->Target, spot->Title, spot->Alt},
+    return {{spot->Shape(), spot->ImageBounds(), spot->URL, spot->Target, spot->Title, spot->Alt, spot->Source},
             spot->PenColor(), spot->PenStyle()};
 }
 
@@ -50,6 +50,7 @@ void Tfrmtavrel::GiveState(THotSpot *spot, const THotSpotState &state) const
     spot->Target = state.Area.Target;
     spot->Title = state.Area.Title;
     spot->Alt = state.Area.Alt;
+    spot->Source = state.Area.Source;
     spot->SetPenColor(state.Color);
     spot->SetPenStyle(state.PenStyle);
 }

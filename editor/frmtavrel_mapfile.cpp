@@ -11,29 +11,41 @@
 #include "platform/tfiledialog.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
 namespace {
-// The picture an image's src names, on this computer: relative to the page's folder, or an
-// absolute path or file: URL. Nothing is fetched from the network.
-std::optional<QImage> LoadPagePicture(const QString &source, const QString &pageFolder, QString *why)
+// The picture an image's src names, resolved against the page as a browser resolves it: the
+// value as the parser read it (references decoded), percent-escapes decoded, and the query and
+// fragment ignored for a file. Only files on this computer are opened.
+std::optional<QImage> LoadPagePicture(const QByteArray &source, const QString &pagePath, QString *why)
 {
-    const QUrl url(source);
-    QString path;
-    if (url.isLocalFile())
-        path = url.toLocalFile();
-    else if (url.scheme().isEmpty() || QFileInfo(source).isAbsolute())
-        path = source;
-    if (path.isEmpty()) {
-        *why = source.isEmpty() ? QCoreApplication::translate("Tfrmtavrel", "the page gives no location")
-                                : QCoreApplication::translate("Tfrmtavrel", "only pictures on this computer are opened");
+    const QString value = QString::fromUtf8(source).trimmed().remove(QLatin1Char('\t')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    if (value.isEmpty()) {
+        *why = QCoreApplication::translate("Tfrmtavrel", "the page gives no location");
         return std::nullopt;
     }
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(pagePath).absoluteFilePath()).resolved(QUrl(value));
+    if (!url.isLocalFile()) {
+        *why = QCoreApplication::translate("Tfrmtavrel", "only pictures on this computer are opened");
+        return std::nullopt;
+    }
+    return LoadPictureFile(url.toLocalFile(), why);
+}
+
+// A picture location that is a path on this computer, as a link relative to the page's folder;
+// anything else as it is.
+QByteArray RelativeToPage(const QByteArray &location, const QString &pagePath)
+{
+    QString path = QString::fromUtf8(location);
+    if (const QUrl url(path); url.isLocalFile())
+        path = url.toLocalFile();
     if (!QFileInfo(path).isAbsolute())
-        path = pageFolder + QLatin1Char('/') + path;
-    return LoadPictureFile(path, why);
+        return location;
+    const QString relative = QDir(QFileInfo(pagePath).absolutePath()).relativeFilePath(QDir::cleanPath(path));
+    return QUrl::toPercentEncoding(relative, "/!$'()*+,;=:@-._~"); // '&' escaped too: no reference begins
 }
 } // namespace
 
@@ -45,6 +57,12 @@ QString Tfrmtavrel::ChooseMapFile(QFileDialog::AcceptMode mode)
     dialog.setAcceptMode(mode);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters({tr("HTML files (*.html *.htm)"), tr("All files (*)")});
+    // Where the map came from, or last went: the page to save it back into.
+    if (!FPagePath.isEmpty()) {
+        dialog.setDirectory(QFileInfo(FPagePath).absolutePath());
+        if (saving)
+            dialog.selectFile(QFileInfo(FPagePath).fileName());
+    }
     if (saving) {
         dialog.setDefaultSuffix(QStringLiteral("html"));
         // What saving does to a file that is there depends on what it holds: asked after.
@@ -71,7 +89,18 @@ void Tfrmtavrel::actSaveExecute()
             return;
         }
     }
-    const TSavePlan plan = PlanMapSave(existing, MapValues());
+    TMapValues values = MapValues();
+    TSavePlan plan = PlanMapSave(existing, values);
+    // A page gets a link it can keep, never a path that only means something on this computer.
+    QString relativeNote;
+    if (plan.Action == TSaveAction::UpdateInPage && values.IncludeImage) {
+        const QByteArray relative = RelativeToPage(values.ImageLocation, path);
+        if (relative != values.ImageLocation) {
+            values.ImageLocation = relative;
+            plan = PlanMapSave(existing, values);
+            relativeNote = QLatin1Char(' ') + tr("The picture goes in as %1, relative to the page.").arg(FromAnsi(relative));
+        }
+    }
     QString question;
     switch (plan.Action) {
     case TSaveAction::Create:
@@ -80,17 +109,25 @@ void Tfrmtavrel::actSaveExecute()
         question = tr("%1 already exists. Replace it?").arg(file);
         break;
     case TSaveAction::UpdateInPage:
-        question = plan.PageMap == ToAnsi(eName->text())
-            ? tr("Update the map \"%1\" in %2?").arg(FromAnsi(plan.PageMap), file)
-            : tr("Replace the map \"%1\" in %2 with the map \"%3\"?").arg(FromAnsi(plan.PageMap), file, eName->text());
+        question = (plan.PageMap == values.Name
+                        ? tr("Update the map \"%1\" in %2?").arg(FromAnsi(plan.PageMap), file)
+                        : tr("Replace the map \"%1\" in %2 with the map \"%3\"?").arg(FromAnsi(plan.PageMap), file, eName->text()))
+            + relativeNote;
         break;
     case TSaveAction::Refuse:
         QMessageBox::warning(this, windowTitle(),
-                             plan.PageHasMaps
-                                 ? tr("Save Map cannot tell exactly where the map lies in the page %1, so it leaves "
-                                      "the page alone. Nothing was written.").arg(file)
+                             plan.Why == TRefusal::Encoding
+                                 ? tr("%1 is written in the encoding %2, which Save Map cannot write; nothing was written.")
+                                       .arg(file, QString::fromLatin1(plan.Encoding))
                                  : tr("%1 is a web page without an image map. Save Map does not overwrite a page; "
                                       "nothing was written.").arg(file));
+        return;
+    }
+    // Whatever would stop the write is said before anything is asked.
+    if (!CheckWritable(path, &error)) {
+        QMessageBox::critical(this, windowTitle(),
+                              tr("The map could not be saved to %1: %2. %3")
+                                  .arg(path, error, existing ? tr("The file was kept as it was.") : tr("Nothing was written.")));
         return;
     }
     if (!question.isEmpty() && QMessageBox::question(this, windowTitle(), question) != QMessageBox::Yes)
@@ -100,7 +137,7 @@ void Tfrmtavrel::actSaveExecute()
                               tr("The map could not be saved to %1: %2. %3")
                                   .arg(path, error, existing ? tr("The file was kept as it was.") : tr("Nothing was written.")));
     else
-        FPageFolder = QFileInfo(path).absolutePath();
+        FPagePath = QFileInfo(path).absoluteFilePath();
 }
 
 void Tfrmtavrel::actOpenExecute()
@@ -125,10 +162,10 @@ void Tfrmtavrel::OpenMapFile(const QString &path)
     case TMapProblem::NoMap:
         QMessageBox::warning(this, windowTitle(), tr("%1 holds no image map.").arg(path));
         return;
-    case TMapProblem::Unreadable:
+    case TMapProblem::Encoding:
         QMessageBox::warning(this, windowTitle(),
-                             tr("%1 has image maps, but the page is built in a way the HTML reader cannot follow, "
-                                "so they cannot be opened.").arg(path));
+                             tr("%1 is written in the encoding %2, which Open Map cannot read.")
+                                 .arg(path, QString::fromLatin1(map.Encoding)));
         return;
     case TMapProblem::TooManyAreas:
         QMessageBox::warning(this, windowTitle(),
@@ -137,9 +174,12 @@ void Tfrmtavrel::OpenMapFile(const QString &path)
         return;
     }
     QStringList notes;
-    if (!ReplaceMap(map, QFileInfo(path).absolutePath(), &notes))
+    if (!ReplaceMap(map, path, &notes))
         return;
-    FPageFolder = QFileInfo(path).absolutePath();
+    FPagePath = QFileInfo(path).absoluteFilePath();
+    if (map.Simplified)
+        notes << tr("The page nests elements deeper, or gives a tag more attributes, than a browser builds; "
+                    "Open Map read it without the excess.");
     if (map.Skipped > 0)
         notes << tr("%n area(s) of the map could not be opened and were left out: only RECT and CIRCLE "
                     "areas with whole-number coordinates, within %L1 pixels of the picture, are kept.",
@@ -148,13 +188,14 @@ void Tfrmtavrel::OpenMapFile(const QString &path)
         QMessageBox::information(this, windowTitle(), notes.join(QStringLiteral("\n\n")));
 }
 
-bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pageFolder, QStringList *notes)
+bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pagePath, QStringList *notes)
 {
     const QList<THotSpot *> current = HotSpots();
     if (!current.isEmpty()
         && QMessageBox::question(this, windowTitle(),
-                                 tr("Replace the %n hotspot(s) of this map with the map that was opened?",
-                                    nullptr, int(current.size())))
+                                 tr("Replace the %n hotspot(s) of this map with the map \"%1\" from %2?", nullptr,
+                                    int(current.size()))
+                                     .arg(FromAnsi(map.Name), QFileInfo(pagePath).fileName()))
             != QMessageBox::Yes)
         return false;
     QVector<THotSpotState> before;
@@ -162,15 +203,20 @@ bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pageFolder, QStr
         before.append(StateOf(spot));
 
     eName->setText(FromAnsi(map.Name));
+    FPageMapName = map.Name;
     cbIncludeImage->setChecked(map.ImageUsesMap);
     if (map.ImageUsesMap) {
         // The page's picture, or none: never its location with another picture's size.
         const QString source = FromAnsi(map.ImageSource);
         QString why;
-        std::optional<QImage> picture = LoadPagePicture(source, pageFolder, &why);
+        std::optional<QImage> picture = LoadPagePicture(map.ImageSourceValue, pagePath, &why);
         if (!picture)
             notes->append(tr("The page's picture %1 was not loaded: %2. The map is shown without a picture; "
                              "Open Image loads one.").arg(source, why));
+        if (picture && FHintHeld) { // an earlier picture's refusal no longer holds
+            FHintHeld = false;
+            StatusBar1->setPanelText(0, ApplicationEvents1->Hint());
+        }
         Image1->SetPicture(picture ? std::move(*picture) : QImage());
         eImage->setText(source);
         FPictureLocation = source;

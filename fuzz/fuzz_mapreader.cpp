@@ -1,7 +1,8 @@
 // Any bytes as a page opened with Open Map, or saved into with Save Map: never a crash or a
-// hang; what comes back is a map the editor can hold, and a save keeps every byte of the page
-// around the map it replaces.
+// hang; what comes back is a map the editor can hold; saving what was opened changes no byte,
+// and a nudged area changes nothing but that area's tag.
 #include "model/coords.h"
+#include "model/htmlpage.h"
 #include "model/mapreader.h"
 #include "model/mapsave.h"
 
@@ -28,15 +29,25 @@ void CheckRead(const TReadMap &map, qsizetype pageSize)
             __builtin_trap();
 }
 
-void CheckSave(const QByteArray &page)
+void CheckRoundTrip(const QByteArray &page, const TReadMap &read)
 {
-    TMapValues map; // no picture: only the map element is replaced
-    map.Name = "m";
-    const TSavePlan plan = PlanMapSave(page, map);
-    if (plan.Action != TSaveAction::UpdateInPage)
+    if (read.Problem != TMapProblem::None)
         return;
-    const std::optional<TPageRange> range = ReadMapMarkup(page, map.Name).MapRange;
-    if (!range || !plan.Text.startsWith(page.left(range->Begin)) || !plan.Text.endsWith(page.mid(range->End)))
+    TMapValues map;
+    map.Name = map.PageName = read.Name;
+    map.ImageLocation = read.ImageSource;
+    map.IncludeImage = read.ImageUsesMap;
+    map.Areas = read.Areas;
+    const TSavePlan same = PlanMapSave(page, map);
+    if (same.Action != TSaveAction::UpdateInPage || same.Text != page)
+        __builtin_trap();
+    if (map.Areas.isEmpty() || map.Areas[0].ImageBounds.right() >= MaxImageCoordinate)
+        return;
+    map.Areas[0].ImageBounds.translate(1, 0);
+    const THtmlPage html = ReadHtmlPage(page);
+    const TPageRange tag = html.Maps[html.ChooseMap()].Areas[map.Areas[0].Source].Tag;
+    const TSavePlan nudged = PlanMapSave(page, map);
+    if (!nudged.Text.startsWith(page.left(tag.Begin)) || !nudged.Text.endsWith(page.mid(tag.End)))
         __builtin_trap();
 }
 } // namespace
@@ -44,7 +55,12 @@ void CheckSave(const QByteArray &page)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray page = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    CheckRead(ReadMapMarkup(page), page.size());
-    CheckSave(page);
+    const TReadMap read = ReadMapMarkup(page);
+    CheckRead(read, page.size());
+    CheckRoundTrip(page, read);
+    TMapValues other; // a new map, with no picture: only the map element changes
+    other.Name = "m";
+    other.Areas = {{stRectangle, QRect(0, 0, 5, 5), "a.html", "", ""}};
+    (void)PlanMapSave(page, other);
     return 0;
 }

@@ -17,6 +17,7 @@ public:
     explicit THotSpot(QWidget *parent = nullptr);
 
     QByteArray URL, Target, Title, Alt;
+    int Source = -1; // the page's area element it was read from, as TAreaValues::Source
 
     // Where the area lies on the picture: the one truth, from which the widget is placed.
     QRect ImageBounds() const { return FImageBounds; }

@@ -30,7 +30,7 @@ QString TooLarge(qint64 maxBytes)
 }
 } // namespace
 
-bool SaveTextFile(const QString &path, const QByteArray &text, QString *error)
+bool CheckWritable(const QString &path, QString *error)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat link {}, target {};
@@ -51,6 +51,28 @@ bool SaveTextFile(const QString &path, const QByteArray &text, QString *error)
         *error = Tr("the file is read-only");
         return false;
     }
+    // The temporary file goes beside the file the path leads to.
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.isSymLink() && exists ? info.canonicalFilePath() : info.absoluteFilePath()).absolutePath();
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (::faccessat(AT_FDCWD, folderName.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        const int cause = errno;
+        *error = cause == EACCES || cause == EROFS
+            ? (exists ? Tr("its folder is read-only, and saving all or nothing needs a temporary file beside it")
+                      : Tr("its folder is read-only"))
+            : SystemWords(cause);
+        return false;
+    }
+    return true;
+}
+
+bool SaveTextFile(const QString &path, const QByteArray &text, QString *error)
+{
+    if (!CheckWritable(path, error))
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat target {};
+    const bool exists = ::stat(name.constData(), &target) == 0;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         const QString folder = QFileInfo(QFileInfo(path).absoluteFilePath()).absolutePath();

@@ -11,6 +11,10 @@
 // system's words where the system gave the reason.
 bool SaveTextFile(const QString &path, const QByteArray &text, QString *error);
 
+// What SaveTextFile checks before it writes anything, for asking the user only once it is known
+// that the file can be written: false with `error` saying why.
+bool CheckWritable(const QString &path, QString *error);
+
 // The file's bytes, or nothing with `error` set when it cannot be read, is no regular file or
 // is over `maxBytes`. What is checked is what is read: the file is opened without waiting
 // (a pipe put in its place cannot block) and checked through the open descriptor.

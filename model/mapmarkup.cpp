@@ -20,15 +20,18 @@ QByteArray WriteImageElement(const TMapValues &map)
         + "\" height=\"" + QByteArray::number(map.PictureSize.height()) + "\" usemap=\"#" + map.Name + "\">\n";
 }
 
+QByteArray WriteAreaTagStart(const TAreaValues &area)
+{
+    return QByteArray("<AREA SHAPE=\"") + ShapeKeyword(area.Shape) + "\" COORDS=\"" + CoordinatesText(area.Shape, area.ImageBounds)
+        + "\" HREF=\"" + area.URL + '"' + FormatIfNotEmpty(" TARGET=\"%s\"", area.Target)
+        + FormatIfNotEmpty(" TITLE=\"%s\"", area.Title) + FormatIfNotEmpty(" ALT=\"%s\"", area.Alt);
+}
+
 QByteArray WriteMapElement(const TMapValues &map)
 {
     QByteArray out = "<MAP NAME=\"" + map.Name + "\">\n";
-    for (const TAreaValues &area : map.Areas) {
-        out += QByteArray("<AREA SHAPE=\"") + ShapeKeyword(area.Shape) + "\" COORDS=\""
-            + CoordinatesText(area.Shape, area.ImageBounds) + "\" HREF=\"" + area.URL + '"'
-            + FormatIfNotEmpty(" TARGET=\"%s\"", area.Target) + FormatIfNotEmpty(" TITLE=\"%s\"", area.Title)
-            + FormatIfNotEmpty(" ALT=\"%s\"", area.Alt) + ">\n";
-    }
+    for (const TAreaValues &area : map.Areas)
+        out += WriteAreaTagStart(area) + ">\n";
     return out + "</MAP>\n";
 }
 

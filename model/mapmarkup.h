@@ -13,8 +13,16 @@ struct TAreaValues {
     QRect ImageBounds;
     QByteArray URL, Target, Title;
     QByteArray Alt; // written only when not empty, so a map without it is as it always was
+    // The area element of the page it was read from (its place among the map's areas), or -1
+    // for one drawn here: what Save Map into that page keeps, rewrites or removes. Not a value
+    // the user gives, so not compared.
+    int Source = -1;
 
-    bool operator==(const TAreaValues &) const = default;
+    bool operator==(const TAreaValues &o) const
+    {
+        return Shape == o.Shape && ImageBounds == o.ImageBounds && URL == o.URL && Target == o.Target
+            && Title == o.Title && Alt == o.Alt;
+    }
 };
 
 struct TMapValues {
@@ -26,6 +34,7 @@ struct TMapValues {
     // is written, came from elsewhere.
     bool LocationLoaded = true;
     QVector<TAreaValues> Areas; // creation order
+    QByteArray PageName;        // the name the map had in the page it was opened from, if any
 
     bool operator==(const TMapValues &) const = default;
 };
@@ -39,3 +48,5 @@ QByteArray WriteMapMarkup(const TMapValues &map);
 // picture), and the map element's lines.
 QByteArray WriteImageElement(const TMapValues &map);
 QByteArray WriteMapElement(const TMapValues &map);
+// One area's tag, without a line end and without its '>'.
+QByteArray WriteAreaTagStart(const TAreaValues &area);

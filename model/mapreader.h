@@ -1,42 +1,42 @@
-// Reads an image map back out of an HTML page, with a real HTML parser.
+// Reads an image map back out of an HTML page, as a browser reads the page.
 #pragma once
 
+#include "model/htmlpage.h"
 #include "model/mapmarkup.h"
 
 #include <QByteArray>
 #include <optional>
 
-// Pages larger than this are refused unread.
-inline constexpr qint64 MaxMapFileBytes = 16LL * 1024 * 1024;
+// Pages larger than this are refused unread: up to it, any page opens and saves in well under
+// a second or two, whatever it holds.
+inline constexpr qint64 MaxMapFileBytes = 4LL * 1024 * 1024;
 // The most areas one map may bring: far more than any real map, few enough to stay quick.
 inline constexpr int MaxMapAreas = 10000;
-
-// Bytes [Begin, End) of a page.
-struct TPageRange {
-    qsizetype Begin = 0, End = 0;
-};
 
 enum class TMapProblem {
     None,
     NoMap,        // the page holds no map element
-    Unreadable,   // it has map tags, but the parser could not make elements of them
     TooManyAreas, // the map has more than MaxMapAreas areas
+    Encoding,     // the page is in an encoding Open Map does not read (Shift_JIS, GBK...)
 };
 
-// Values (name, location, link, target, title, alternative text) are as they would be written inside a
-// double-quoted attribute: the page's own text where it can be had, so that writing them back
+// Values (name, location, link, target, title, alternative text) are as they would be written
+// inside a double-quoted attribute, in UTF-8: the page's own text, so that writing them back
 // gives what the page gave, entities and all; a '"' from a single-quoted or unquoted attribute
 // becomes &quot;.
 struct TReadMap {
     TMapProblem Problem = TMapProblem::None;
+    QByteArray Encoding;        // the page's encoding, by name
     QByteArray Name;
     bool ImageUsesMap = false;  // an image element names this map
-    QByteArray ImageSource;     // that image's src
-    QVector<TAreaValues> Areas; // RECT and CIRCLE areas in document order
+    QByteArray ImageSource;     // that image's src, as written
+    QByteArray ImageSourceValue; // and as the browser reads it
+    QVector<TAreaValues> Areas; // RECT and CIRCLE areas in document order, each with its Source
     int Skipped = 0;            // areas that cannot be held: other shapes, bad or unreachable coordinates
     int AreaCount = 0;          // area elements in the map, held or not
-    // Where the map element and the image element that names it lie in the page's bytes;
-    // nothing where the page's text could not be matched to its elements with certainty.
+    bool Simplified = false;    // the page nests too deep, or has too many attributes on a tag, to be read whole
+    // Where the map element (start tag to end tag, or to its last area) and the image element
+    // that uses it lie in the page's bytes.
     std::optional<TPageRange> MapRange, ImageRange;
 };
 
@@ -45,3 +45,9 @@ struct TReadMap {
 // `preferredName` (as written inside double quotes), when a map of that name exists, is
 // taken instead.
 TReadMap ReadMapMarkup(const QByteArray &html, const QByteArray &preferredName = {});
+// The same, from a page already read.
+TReadMap ReadMapMarkup(const THtmlPage &page, int map);
+
+// A held area as read from an area element: nothing for shapes and coordinates a hotspot
+// cannot hold.
+std::optional<TAreaValues> AreaFromElement(const TPageElement &area);

@@ -1,76 +1,326 @@
 #include "model/mapsave.h"
 
-#include "model/htmltags.h"
+#include "model/htmlpage.h"
 #include "model/mapreader.h"
+
+#include <QSet>
 
 #include <algorithm>
 
 namespace {
-// The markup with the page's line ends and without its last one: it takes the place of an
-// element, not of a line.
-QByteArray InPageText(QByteArray markup, bool crlf)
+struct TEdit {
+    TPageRange Range;
+    QByteArray Text; // in the page's encoding
+};
+
+// The page's bytes a character at a time, for the characters that make lines and indentation:
+// bytes, or UTF-16 units.
+class TPageLines {
+public:
+    TPageLines(const QByteArray &page, const THtmlEncoding &encoding) : FPage(page), FEncoding(encoding)
+    {
+        const bool utf16 = encoding.Kind == TEncodingKind::Utf16LE || encoding.Kind == TEncodingKind::Utf16BE;
+        FWidth = utf16 ? 2 : 1;
+    }
+
+    // The white space from the start of the line to `pos`, when nothing else comes between.
+    std::optional<std::pair<qsizetype, QByteArray>> Indentation(qsizetype pos) const
+    {
+        QByteArray indent;
+        qsizetype i = pos;
+        while (i - FWidth >= FEncoding.BomBytes) {
+            const char16_t c = At(i - FWidth);
+            if (c == ' ' || c == '\t') {
+                indent.prepend(char(c));
+                i -= FWidth;
+            } else if (c == '\n' || c == '\r') {
+                break;
+            } else {
+                return std::nullopt;
+            }
+        }
+        return std::make_pair(i, indent);
+    }
+
+    // One past the line end that follows `pos` after white space only; -1 when something else
+    // comes first. The end of the page ends a line.
+    qsizetype EndOfLine(qsizetype pos) const
+    {
+        qsizetype i = pos;
+        while (i + FWidth <= FPage.size()) {
+            const char16_t c = At(i);
+            if (c == ' ' || c == '\t') {
+                i += FWidth;
+            } else if (c == '\n') {
+                return i + FWidth;
+            } else if (c == '\r') {
+                i += FWidth;
+                return i + FWidth <= FPage.size() && At(i) == '\n' ? i + FWidth : i;
+            } else {
+                return -1;
+            }
+        }
+        return FPage.size();
+    }
+
+    // Where the line end before the line that starts at `lineStart` begins.
+    qsizetype StartOfLineEnd(qsizetype lineStart) const
+    {
+        qsizetype i = lineStart;
+        if (i - FWidth >= FEncoding.BomBytes && At(i - FWidth) == '\n')
+            i -= FWidth;
+        if (i - FWidth >= FEncoding.BomBytes && At(i - FWidth) == '\r')
+            i -= FWidth;
+        return i;
+    }
+
+    // Where to insert before a tag's closing '>' (or "/>").
+    qsizetype BeforeClose(const TPageRange &tag) const
+    {
+        qsizetype at = tag.End - FWidth;
+        if (at - FWidth > tag.Begin && At(at - FWidth) == '/')
+            at -= FWidth;
+        return at;
+    }
+
+private:
+    char16_t At(qsizetype i) const
+    {
+        if (FWidth == 1)
+            return char16_t(uchar(FPage[i]));
+        const uchar a = uchar(FPage[i]), b = uchar(FPage[i + 1]);
+        return FEncoding.Kind == TEncodingKind::Utf16LE ? char16_t(a | b << 8) : char16_t(a << 8 | b);
+    }
+
+    const QByteArray &FPage;
+    const THtmlEncoding &FEncoding;
+    int FWidth = 1;
+};
+
+class TPageEditor {
+public:
+    TPageEditor(const QByteArray &bytes, const THtmlPage &page) : FBytes(bytes), FPage(page), FLines(bytes, page.Encoding) {}
+
+    QByteArray Enc(const QByteArray &utf8) const { return EncodeForPage(utf8, FPage.Encoding); }
+    QByteArray Bytes(const TPageRange &r) const { return FBytes.mid(r.Begin, r.End - r.Begin); }
+    const TPageLines &Lines() const { return FLines; }
+
+    void Replace(const TPageRange &range, const QByteArray &text) { FEdits.append(TEdit{range, text}); }
+    void Insert(qsizetype at, const QByteArray &text) { FEdits.append(TEdit{{at, at}, text}); }
+
+    // A tag goes, and its line with it when it stood alone there, or the line break that put it
+    // on a line of its own when something follows it there.
+    void Remove(const TPageRange &tag)
+    {
+        const auto line = FLines.Indentation(tag.Begin);
+        const qsizetype end = line ? FLines.EndOfLine(tag.End) : -1;
+        if (line && end >= 0 && end > tag.End)
+            FEdits.append(TEdit{{line->first, end}, QByteArray()});
+        else if (line)
+            FEdits.append(TEdit{{FLines.StartOfLineEnd(line->first), tag.End}, QByteArray()});
+        else
+            FEdits.append(TEdit{tag, QByteArray()});
+    }
+
+    // An attribute's value set, written in double quotes; added before the tag's end when the
+    // element has none.
+    void SetAttribute(const TPageElement &element, const char *name, const QByteArray &written)
+    {
+        const TPageAttribute *a = element.Find(name);
+        if (a && a->ValueRange)
+            Replace(*a->ValueRange, Enc('"' + written + '"'));
+        else if (a)
+            Insert(a->Whole.End, Enc("=\"" + written + '"'));
+        else
+            Insert(FLines.BeforeClose(element.Tag), Enc(' ' + QByteArray(name) + "=\"" + written + '"'));
+    }
+
+    QByteArray Apply() &&
+    {
+        // From the end of the page back, so that each range still means what it meant; of two
+        // at one place, the longer first, so an insertion there lands before what replaces it.
+        std::stable_sort(FEdits.begin(), FEdits.end(), [](const TEdit &a, const TEdit &b) {
+            return a.Range.Begin != b.Range.Begin ? a.Range.Begin > b.Range.Begin : a.Range.End > b.Range.End;
+        });
+        QByteArray text = FBytes;
+        qsizetype limit = FBytes.size(); // where the edit applied last begins
+        for (const TEdit &edit : FEdits) {
+            // Removals of neighbouring lines may share a line end; it goes once.
+            const qsizetype end = std::max(edit.Range.Begin, std::min(edit.Range.End, limit));
+            text.replace(edit.Range.Begin, end - edit.Range.Begin, edit.Text);
+            limit = edit.Range.Begin;
+        }
+        return text;
+    }
+
+private:
+    const QByteArray &FBytes;
+    const THtmlPage &FPage;
+    TPageLines FLines;
+    QVector<TEdit> FEdits;
+};
+
+// The area tag in Tavrel's form, with the attributes Tavrel does not write kept as the page
+// wrote them.
+QByteArray RewrittenArea(const TPageEditor &editor, const TAreaValues &area, const TPageElement *old)
 {
-    markup.chop(1);
-    return crlf ? markup.replace("\n", "\r\n") : markup;
+    QByteArray text = editor.Enc(WriteAreaTagStart(area));
+    if (old) {
+        for (const TPageAttribute &a : old->Attributes) {
+            static const QSet<QByteArray> written = {"shape", "coords", "href", "target", "title", "alt"};
+            if (!written.contains(a.Name))
+                text += editor.Enc(" ") + editor.Bytes(a.Whole);
+        }
+    }
+    return text + editor.Enc(">");
 }
 
-bool UsesCrLf(const QByteArray &page)
+// Sources that can be trusted: each names a held area of this map, once, in the page's order.
+bool SourcesFit(const TMapValues &map, const QVector<std::optional<TAreaValues>> &held)
 {
-    const qsizetype lf = page.indexOf('\n');
-    return lf > 0 && page[lf - 1] == '\r';
+    int last = -1;
+    for (const TAreaValues &area : map.Areas) {
+        if (area.Source < 0)
+            continue;
+        if (area.Source <= last || area.Source >= held.size() || !held[area.Source])
+            return false;
+        last = area.Source;
+    }
+    return true;
+}
+
+void EditAreas(TPageEditor &editor, const THtmlPage &page, const TPageMap &pageMap, const TMapValues &map)
+{
+    QVector<std::optional<TAreaValues>> held;
+    for (const TPageElement &element : pageMap.Areas)
+        held.append(AreaFromElement(element));
+    const bool fit = SourcesFit(map, held);
+    const auto source = [fit](const TAreaValues &area) { return fit ? area.Source : -1; };
+
+    QVector<bool> kept(held.size(), false);
+    for (const TAreaValues &area : map.Areas)
+        if (source(area) >= 0)
+            kept[source(area)] = true;
+    for (int n = 0; n < held.size(); ++n)
+        if (held[n] && !kept[n])
+            editor.Remove(pageMap.Areas[n].Tag);
+
+    // What stays of the map's areas (kept, or never held), the last of which new areas follow.
+    const TPageElement *last = nullptr;
+    for (int n = 0; n < held.size(); ++n)
+        if (!held[n] || kept[n])
+            last = &pageMap.Areas[n];
+    const TPageRange after = last ? last->Tag : pageMap.Element.Tag;
+    // New areas line up with the areas the map had, or else with the map.
+    const TPageRange lineUp = last ? last->Tag : !pageMap.Areas.isEmpty() ? pageMap.Areas.first().Tag : pageMap.Element.Tag;
+    const auto afterLine = editor.Lines().Indentation(lineUp.Begin);
+    const QByteArray eol = editor.Enc(page.LineEnd);
+
+    QVector<QByteArray> pending; // new areas waiting for the next kept one, or the end
+    for (const TAreaValues &area : map.Areas) {
+        const int n = source(area);
+        if (n < 0) {
+            pending.append(RewrittenArea(editor, area, nullptr));
+            continue;
+        }
+        const TPageRange tag = pageMap.Areas[n].Tag;
+        if (!pending.isEmpty()) { // before this kept area, each on a line of its own if it has one
+            const auto line = editor.Lines().Indentation(tag.Begin);
+            const QByteArray separator = line ? eol + editor.Enc(line->second) : QByteArray();
+            QByteArray text;
+            for (const QByteArray &newArea : pending)
+                text += newArea + separator;
+            editor.Insert(tag.Begin, text);
+            pending.clear();
+        }
+        if (!(area == *held[n]))
+            editor.Replace(tag, RewrittenArea(editor, area, &pageMap.Areas[n]));
+    }
+    if (!pending.isEmpty()) {
+        const QByteArray separator = afterLine ? eol + editor.Enc(afterLine->second) : QByteArray();
+        QByteArray text;
+        for (const QByteArray &newArea : pending)
+            text += separator + newArea;
+        editor.Insert(after.End, text);
+    }
 }
 } // namespace
 
-TSavePlan PlanMapSave(const std::optional<QByteArray> &existing, const TMapValues &map)
+TSavePlan PlanMapSave(const std::optional<QByteArray> &existing, const TMapValues &given)
 {
     TSavePlan plan;
     // A file of its own always names its picture, so that opening it brings the picture back.
-    TMapValues whole = map;
+    TMapValues whole = given;
     whole.IncludeImage = true;
     if (!existing) {
         plan.Text = WriteMapMarkup(whole);
         return plan;
     }
-    const QByteArray &page = *existing;
-    const THtmlScan scan = ScanHtml(page, {"map", "img", "area"});
-    const auto count = [&scan](const char *name) {
-        return std::count_if(scan.Tags.begin(), scan.Tags.end(),
-                             [name](const THtmlTag &t) { return !t.IsEnd && t.Name == name; });
-    };
-    const qsizetype maps = count("map");
-    // A map file as Save Map writes it: one map, the image that uses it, nothing else.
-    if (maps == 0 ? !scan.OtherTags : (maps == 1 && count("img") <= 1 && !scan.OtherTags && !scan.Text)) {
+    const QByteArray &bytes = *existing;
+    const THtmlPage page = ReadHtmlPage(bytes);
+    plan.Encoding = page.Encoding.Name;
+    if (page.Encoding.Kind == TEncodingKind::Unsupported) {
+        plan.Action = TSaveAction::Refuse;
+        plan.Why = TRefusal::Encoding;
+        return plan;
+    }
+    // Plain text, never a file that says its encoding. A map file is edited in place as a page
+    // is, so that saving what was opened changes nothing; being the map's own, it gets its image.
+    if (page.Encoding.BomBytes == 0 && page.NothingButText) {
         plan.Action = TSaveAction::ReplaceWhole;
         plan.Text = WriteMapMarkup(whole);
         return plan;
     }
-    plan.Action = TSaveAction::Refuse;
-    plan.PageHasMaps = maps > 0;
-    const TReadMap read = ReadMapMarkup(page, map.Name);
-    if (!read.MapRange || (read.Problem != TMapProblem::None && read.Problem != TMapProblem::TooManyAreas))
+    int chosen = page.FindMap(given.PageName);
+    if (chosen < 0)
+        chosen = page.ChooseMap(given.Name);
+    if (chosen < 0) {
+        plan.Action = TSaveAction::Refuse;
+        plan.Why = TRefusal::NoMap;
         return plan;
-
-    const bool crlf = UsesCrLf(page);
-    struct TEdit {
-        TPageRange Range;
-        QByteArray Text;
-    };
-    QVector<TEdit> edits{{*read.MapRange, InPageText(WriteMapElement(map), crlf)}};
-    const QByteArray image = WriteImageElement(map);
-    if (!image.isEmpty()) {
-        if (read.ImageRange)
-            edits.append({*read.ImageRange, InPageText(image, crlf)});
-        else // no image uses the map yet: the new one goes just before it
-            edits.append({{read.MapRange->Begin, read.MapRange->Begin}, image.chopped(1) + (crlf ? "\r\n" : "\n")});
     }
-    // From the end of the page back, so that each range still means what it meant.
-    std::sort(edits.begin(), edits.end(), [](const TEdit &a, const TEdit &b) {
-        return a.Range.Begin != b.Range.Begin ? a.Range.Begin > b.Range.Begin : a.Range.End > b.Range.End;
-    });
-    plan.Text = page;
-    for (const TEdit &edit : edits)
-        plan.Text.replace(edit.Range.Begin, edit.Range.End - edit.Range.Begin, edit.Text);
+    const TPageMap &pageMap = page.Maps[chosen];
+    const TMapValues &map = page.OnlyMapMarkup ? whole : given;
+    TPageEditor editor(bytes, page);
+    EditAreas(editor, page, pageMap, map);
+
+    const TPageAttribute *nameAttribute = pageMap.Element.Find("name");
+    const TPageAttribute *idAttribute = pageMap.Element.Find("id");
+    const QByteArray oldName = nameAttribute ? nameAttribute->Written : idAttribute ? idAttribute->Written : QByteArray();
+    const bool renamed = oldName != map.Name;
+    if (renamed) {
+        editor.SetAttribute(pageMap.Element, "name", map.Name);
+        if (idAttribute && idAttribute->Written == oldName)
+            editor.SetAttribute(pageMap.Element, "id", map.Name);
+    }
+    const TPageElement *image = nullptr;
+    for (const TPageElement &img : page.Images) {
+        if (page.MapUsedBy(img) != chosen)
+            continue;
+        if (!image)
+            image = &img;
+        if (renamed)
+            editor.SetAttribute(img, "usemap", '#' + map.Name);
+    }
+    const bool picture = map.IncludeImage && map.PictureSize.width() > 0;
+    if (picture && image) {
+        // Another picture: its size replaces the old one's where the image gives one. The same
+        // picture keeps the size the page shows it at.
+        if (const TPageAttribute *src = image->Find("src"); !src || src->Written != map.ImageLocation) {
+            editor.SetAttribute(*image, "src", map.ImageLocation);
+            for (const auto &[name, value] : {std::pair{"width", map.PictureSize.width()}, std::pair{"height", map.PictureSize.height()}}) {
+                const TPageAttribute *a = image->Find(name);
+                if (a && a->Value.trimmed() != QByteArray::number(value))
+                    editor.SetAttribute(*image, name, QByteArray::number(value));
+            }
+        }
+    } else if (picture) { // no image uses the map yet: the new one goes just before it
+        const auto line = editor.Lines().Indentation(pageMap.Element.Tag.Begin);
+        editor.Insert(pageMap.Element.Tag.Begin,
+                      editor.Enc(WriteImageElement(map).chopped(1) + page.LineEnd + (line ? line->second : QByteArray())));
+    }
+    plan.Text = std::move(editor).Apply();
     plan.Action = TSaveAction::UpdateInPage;
-    plan.PageMap = read.Name;
+    plan.PageMap = oldName;
     return plan;
 }

@@ -47,6 +47,8 @@ private slots:
     void openLandsOnTheSamePixelsWhenScrolled();
     void openOverAShownPicture_data();
     void openOverAShownPicture();
+    void openSelectSaveChangesNothing();
+    void aPicturePathGoesInRelative();
 
 private:
     Tfrmtavrel *NewForm();
@@ -217,19 +219,19 @@ void TestMapFile::saveToFiles_data()
     QTest::addColumn<QString>("message");  // key words, '|' between; empty: none shown
     QTest::addColumn<QString>("after");    // "markup", "old", "updated" or "none"
     QTest::newRow("a new file") << "new" << "" << "" << "markup";
-    QTest::newRow("a map file") << "map file" << "already exists. Replace it?" << "" << "markup";
+    QTest::newRow("a map file") << "map file" << "Replace the map \"old\" in map.html with the map \"new\"?" << "" << "markup";
     QTest::newRow("a web page holding the map") << "page" << "Update the map \"new\" in page.html?" << "" << "updated";
     QTest::newRow("a web page without a map")
         << "page without map" << "" << "is a web page without an image map|nothing was written" << "old";
-    QTest::newRow("a read-only file") << "read-only" << "Replace it?" << "could not be saved|read-only|kept as it was" << "old";
+    QTest::newRow("a read-only file") << "read-only" << "" << "could not be saved|read-only|kept as it was" << "old";
     QTest::newRow("disk full at the final flush")
-        << "full" << "Replace it?" << "could not be saved|file too large|kept as it was" << "old";
+        << "full" << "Replace the map" << "could not be saved|file too large|kept as it was" << "old";
     QTest::newRow("a missing folder") << "missing folder" << "" << "could not be saved|Nothing was written" << "none";
     QTest::newRow("a writable file in a read-only folder")
-        << "read-only folder" << "Replace it?" << "could not be saved|temporary file beside it|kept as it was" << "old";
+        << "read-only folder" << "" << "could not be saved|temporary file beside it|kept as it was" << "old";
     QTest::newRow("a loop of symbolic links")
         << "link loop" << "" << "could not be saved|too many levels of symbolic links|Nothing was written" << "none";
-    QTest::newRow("another user's file") << "other owner" << "Replace it?" << "" << "markup";
+    QTest::newRow("another user's file") << "other owner" << "Replace the map" << "" << "markup";
 }
 
 void TestMapFile::saveToFiles()
@@ -301,7 +303,7 @@ void TestMapFile::saveToFiles()
     else if (after == "markup")
         QCOMPARE(ReadAll(file), markup);
     else if (after == "updated")
-        QCOMPARE(ReadAll(file), QByteArray(old).replace("<map name=new><area coords=0,0,1,1></map>", "<MAP NAME=\"new\">\n</MAP>"));
+        QCOMPARE(ReadAll(file), QByteArray(old).replace("<area coords=0,0,1,1>", ""));
     else
         QVERIFY(!QFileInfo(file).isFile());
     if (target == "other owner") {
@@ -369,6 +371,10 @@ void TestMapFile::openOverAShownPicture_data()
     QTest::newRow("the page's picture is a PNG")
         << "<img src=pic.png usemap=#m>" + map << "pic.png" << QSize() << "only BMP, GIF and JFIF JPEG";
     QTest::newRow("the page names no picture") << map << "shown" << QSize(300, 200) << QString();
+    // Found as a browser finds it: references and escapes decoded, the query and fragment ignored.
+    QTest::newRow("escapes, a query and a fragment")
+        << "<img src=\"my%20pics/page.bmp?v=2&amp;x=1#top\" usemap=#m>" + map << "my%20pics/page.bmp?v=2&amp;x=1#top"
+        << QSize(100, 50) << QString();
 }
 
 void TestMapFile::openOverAShownPicture()
@@ -381,6 +387,8 @@ void TestMapFile::openOverAShownPicture()
     QFETCH(QString, told);
     const QString shown = Bitmap("shown.bmp", {300, 200});
     Bitmap("page.bmp", {100, 50});
+    QVERIFY(QDir(Dir.path()).mkpath("my pics"));
+    Bitmap("my pics/page.bmp", {100, 50});
     QVERIFY(TestSupport::writePicture(Dir.filePath("pic.png"), {10, 10}, "PNG"));
     ChooseFileThrough(Form, "actOpenImage", shown);
     ChooseFileThrough(Form, "actOpenImage", Dir.filePath("pic.png")); // refused: the field holds its path
@@ -401,6 +409,56 @@ void TestMapFile::openOverAShownPicture()
             + QByteArray::number(size.width()) + "\" height=\"" + QByteArray::number(size.height()) + "\" usemap=\"#m\">\n"
                                             : QByteArray();
     QCOMPARE(Form->BuildMapMarkup(), image + "<MAP NAME=\"m\">\n<AREA SHAPE=\"RECT\" COORDS=\"1,1,9,9\" HREF=\"a\">\n</MAP>\n");
+}
+
+void TestMapFile::openSelectSaveChangesNothing()
+{
+    // Values longer than a field's default limit, one that begins with U+FEFF, and an image with
+    // attributes Tavrel does not write: selecting each hotspot changes nothing and records no
+    // step, and Save Map into the page writes the bytes it read.
+    Bitmap("plan.bmp", {100, 50});
+    const QByteArray title = QByteArray(40000, 't');
+    const QByteArray page = "<!DOCTYPE html>\n<p>Plan</p>\n<img src=\"plan.bmp\" alt=\"Plan\" class=\"c\" width=\"100\" height=\"50\" "
+                            "usemap=\"#m\" data-x=\"1\">\n<map name=\"m\" id=\"m\">\n  <area shape=\"rect\" coords=\"1,1,20,20\" href=\"a.html\" title=\""
+        + title + "\">\n  <area shape=\"rect\" coords=\"30,1,50,20\" href=\"\xEF\xBB\xBF" + "b.html\" alt=\"B\">\n  <a href=\"a.html\">A</a>\n</map>\n";
+    const QString file = Dir.filePath(QStringLiteral("plan.html"));
+    Write(file, page);
+    Open(Form, file);
+    QCOMPARE(Form->HotSpots().size(), 2);
+    for (THotSpot *spot : Form->HotSpots()) {
+        QTest::mouseClick(Form->Image1, Qt::LeftButton, {}, {95, 45}); // deselect, so the handle is away
+        ClickThroughWindow(spot, {1, 1});
+        SpinIdle();
+    }
+    QCOMPARE(Form->HotSpots()[0]->Title, title);
+    QCOMPARE(Form->HotSpots()[1]->URL, QByteArray("\xEF\xBB\xBF" "b.html"));
+    const TSaveReplies replies = SaveMapThrough(Form, file);
+    QVERIFY2(replies.Question.contains("Update the map \"m\""), qPrintable(replies.Question));
+    QCOMPARE(ReadAll(file), page);
+    // The one step there is brings the earlier map back.
+    Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form));
+    Form->ScrollBox1->setFocus();
+    QTest::keyClick(Form->ScrollBox1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Form->HotSpots().size(), 0);
+}
+
+void TestMapFile::aPicturePathGoesInRelative()
+{
+    // A picture chosen with Open Image has a path of this computer: the page gets it relative to
+    // the page's folder, and the question says so.
+    Bitmap("old.bmp", {100, 50});
+    QVERIFY(QDir(Dir.path()).mkpath("pics"));
+    const QString picture = Bitmap("pics/new one.bmp", {60, 30});
+    const QString file = Dir.filePath(QStringLiteral("page.html"));
+    Write(file, "<img src=old.bmp width=100 height=50 usemap=#m alt=Old>\n<map name=m><area coords=1,1,9,9 href=a></map>\n");
+    Open(Form, file);
+    ChooseFileThrough(Form, "actOpenImage", picture);
+    QVERIFY(QFileInfo(Form->eImage->text()).isAbsolute());
+    const TSaveReplies replies = SaveMapThrough(Form, file);
+    QVERIFY2(replies.Question.contains("pics/new%20one.bmp, relative to the page"), qPrintable(replies.Question));
+    QCOMPARE(ReadAll(file), QByteArray("<img src=\"pics/new%20one.bmp\" width=\"60\" height=\"30\" usemap=#m alt=Old>\n"
+                                       "<map name=m><area coords=1,1,9,9 href=a></map>\n"));
 }
 
 QTEST_MAIN(TestMapFile)

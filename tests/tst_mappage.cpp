@@ -1,17 +1,18 @@
 // Maps in pages, on plain values: what Open Map reads out of a page, and what Save Map writes
 // into a file that is already there.
 #include "model/coords.h"
-#include "model/htmltags.h"
 #include "model/mapfile.h"
 #include "model/mapreader.h"
 #include "model/mapsave.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(TSaveAction)
+Q_DECLARE_METATYPE(TMapValues)
 Q_DECLARE_METATYPE(TMapProblem)
 
 namespace {
@@ -52,6 +53,34 @@ TMapValues NewMap(bool includeImage)
                  {stCircle, QRect(100, 0, 40, 40), "", "", ""}};
     return map;
 }
+// The map Open Map reads from a page, as the dialog hands it to Save Map.
+TMapValues Opened(const QByteArray &page)
+{
+    const TReadMap read = ReadMapMarkup(page);
+    TMapValues map;
+    map.Name = map.PageName = read.Name;
+    map.ImageLocation = read.ImageSource;
+    map.IncludeImage = read.ImageUsesMap;
+    map.Areas = read.Areas;
+    return map;
+}
+
+// The size the page's image gives its picture, where it gives one.
+QSize ImageSize(const QByteArray &page)
+{
+    const THtmlPage html = ReadHtmlPage(page);
+    const int map = html.ChooseMap();
+    for (const TPageElement &image : html.Images)
+        if (html.MapUsedBy(image) == map)
+            return QSize(image.Value("width").value_or("0").toInt(), image.Value("height").value_or("0").toInt());
+    return {};
+}
+
+TPageRange AreaTag(const QByteArray &page, int source)
+{
+    const THtmlPage html = ReadHtmlPage(page);
+    return html.Maps[html.ChooseMap()].Areas[source].Tag;
+}
 } // namespace
 
 class TestMapPage : public QObject {
@@ -64,9 +93,12 @@ private slots:
     void valuesComeBackAsWritten_data();
     void valuesComeBackAsWritten();
     void manyMapsAndImagesReadOnce();
-    void tags();
     void saveIntoPages_data();
+    void corpusOpenThenSaveChangesNothing();
     void saveIntoPages();
+    void encodings_data();
+    void encodings();
+    void utf16();
     void saveIntoOtherFiles_data();
     void saveIntoOtherFiles();
     void readTextFileRefuses();
@@ -136,6 +168,9 @@ void TestMapPage::readPages_data()
     QTest::newRow("a map 100000 elements deep") // no walk of the tree may recurse that deep
         << Repeated("<div>", 100000) + "<map name=m><area coords=0,0,1,1 href=x></map>"
         << QByteArray("m|-|R0,0,1,1[x||] skipped 0");
+    QTest::newRow("a NUL byte before the map") << NulPage() << QByteArray("a|-|skipped 0");
+    QTest::newRow("a bare attribute whose name is not ASCII")
+        << QByteArray("<map name=m><area shape=rect coords=1,2,3,4 hre\x95\xC2x></map>") << QByteArray("m|-|R1,2,2,2[||] skipped 0");
     QTest::newRow("map tags in a comment and a script are no map")
         << QByteArray("<!-- <map name=old><area coords=0,0,9,9></map> --><script>s = '<map name=js>';</script>"
                       "<map name=real><area coords=0,0,1,1 href=r></map>")
@@ -164,7 +199,7 @@ void TestMapPage::readProblems_data()
     QTest::newRow("plain text") << QByteArray("plain text") << TMapProblem::NoMap << 0;
     QTest::newRow("binary") << QByteArray("\x00\x01\x02", 3) << TMapProblem::NoMap << 0;
     QTest::newRow("over the size cap") << QByteArray(MaxMapFileBytes + 1, ' ') << TMapProblem::NoMap << 0;
-    QTest::newRow("a map the parser does not reach") << NulPage() << TMapProblem::Unreadable << 0;
+    QTest::newRow("a Shift_JIS page") << QByteArray("<meta charset=shift_jis><map name=m></map>") << TMapProblem::Encoding << 0;
     QTest::newRow("as many areas as can be opened")
         << "<map name=m>" + Repeated("<area coords=0,0,1,1>", MaxMapAreas) + "</map>" << TMapProblem::None << MaxMapAreas;
     QTest::newRow("one area more")
@@ -247,105 +282,214 @@ void TestMapPage::manyMapsAndImagesReadOnce()
     QCOMPARE(map.ImageSource, QByteArray("last.gif"));
 }
 
-void TestMapPage::tags()
-{
-    const QByteArray page = "<!DOCTYPE html><MAP name=\"a>b\" ID=x title='c' alt=d nohref>"
-                            "<style>p{}<map name=no></style><AREA coords=1/></map><!--><img><img src=/x/ >";
-    const THtmlScan scan = ScanHtml(page, {"map", "area", "img"});
-    QStringList found;
-    for (const THtmlTag &tag : scan.Tags)
-        found << QString::fromLatin1((tag.IsEnd ? "/" : "") + tag.Name + '@' + QByteArray::number(tag.Begin) + '-'
-                                     + QByteArray::number(tag.End));
-    QCOMPARE(found, QStringList({"map@15-59", "area@90-106", "/map@106-112", "img@117-122", "img@122-136"}));
-    QVERIFY(scan.OtherTags);
-    QVERIFY(!scan.Text);
-    QStringList attributes;
-    for (const THtmlAttribute &a : TagAttributes(QByteArrayView(page).sliced(15, 59 - 15)))
-        attributes << QString::fromLatin1(a.Name + '=' + a.Value + '(' + (a.Quote ? a.Quote : '-') + ')');
-    QCOMPARE(attributes, QStringList({"name=a>b(\")", "id=x(-)", "title=c(')", "alt=d(-)", "nohref=(-)"}));
-    QVERIFY(ScanHtml("text <3 and more", {}).Text);
-    QVERIFY(!ScanHtml(" \r\n\t", {}).Text);
-}
-
 void TestMapPage::saveIntoPages_data()
 {
-    // A page holding a map, and in it the text of that map and of the image that uses it: the
-    // new map takes the place of the one, the new image of the other, and nothing else changes.
+    // A page, the map Save Map is given, and the page after: only what changed is touched.
     QTest::addColumn<QByteArray>("page");
-    QTest::addColumn<QByteArray>("oldMap");
-    QTest::addColumn<QByteArray>("oldImage");
-    QTest::addColumn<bool>("includeImage");
-    QTest::addColumn<QByteArray>("pageMap"); // the name of the map replaced
-    const QByteArray map = "<map name=\"nav\">\n<area shape=\"rect\" coords=\"0,0,10,10\" href=\"a.html\" alt=\"A\">\n</map>";
-    const QByteArray img = "<img src=\"nav.gif\" usemap=\"#nav\" alt=\"Navigation\">";
-    const QByteArray page = "<!DOCTYPE html>\n<html><head><title>Shop</title></head><body>\n<p>Welcome</p>\n" + img + "\n"
-        + map + "\n<p>End</p></body></html>\n";
-    QTest::newRow("a page, lower case") << page << map << img << true << QByteArray("nav");
-    QTest::newRow("the image left as it is") << page << map << QByteArray() << false << QByteArray("nav");
-    QTest::newRow("upper case, CRLF line ends")
-        << QByteArray(page).toUpper().replace("\n", "\r\n") << QByteArray(map).toUpper().replace("\n", "\r\n")
-        << img.toUpper() << true << QByteArray("NAV");
-    const QByteArray top = "<MAP NAME=top><AREA COORDS=\"1,1,2,2\" HREF=top.html></MAP>";
-    const QByteArray footer = "<map name=footer><area coords=3,3,4,4 href=f.html></map>";
-    QTest::newRow("other maps kept") << "<body>" + top + "\n" + img + map + "\n" + footer + "<img src=f.gif usemap=#footer></body>"
-                                     << map << img << true << QByteArray("nav");
-    QTest::newRow("the map of that name, though the image uses another")
-        << "<body>" + top + "<img src=t.gif usemap=#top>" + map + "</body>" << map << QByteArray() << false << QByteArray("nav");
-    const QByteArray quoted = "<map name='nav'><area shape='circle' coords='5,5,5' href='x.html' title='a \"b\"'></map>";
-    QTest::newRow("a map in a table, single quotes")
-        << "<table><tr><td><img src='nav.gif' usemap='#nav'>" + quoted + "</td></tr></table>" << quoted
-        << QByteArray("<img src='nav.gif' usemap='#nav'>") << true << QByteArray("nav");
-    QTest::newRow("comments, and a map in one")
-        << "<!-- old: <map name=\"nav\"></map> -->\n<p>x</p>" + map + "<!-- end -->" << map << QByteArray() << false
+    QTest::addColumn<TMapValues>("map");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("pageMap"); // the name of the map updated
+    const QByteArray page = "<body>\n  <img src=\"nav.gif\" usemap=\"#nav\" alt=\"Navigation\" width=\"300\">\n  <map name=\"nav\">\n"
+                            "    <area shape=\"rect\" coords=\"0,0,10,10\" href=\"a.html\" alt=\"A\">\n  </map>\n</body>\n";
+    const QByteArray rect = "<AREA SHAPE=\"RECT\" COORDS=\"10,10,50,30\" HREF=\"a.html?x=1&amp;y=2\" TARGET=\"_top\" TITLE=\"Say &quot;hi&quot;\">";
+    const QByteArray circle = "<AREA SHAPE=\"CIRCLE\" COORDS=\"120,20,20\" HREF=\"\">";
+    QTest::newRow("a new map: areas replaced, src changed, other attributes kept")
+        << page << NewMap(true)
+        << "<body>\n  <img src=\"pics/nav.gif\" usemap=\"#nav\" alt=\"Navigation\" width=\"300\">\n  <map name=\"nav\">\n    " + rect
+               + "\n    " + circle + "\n  </map>\n</body>\n"
         << QByteArray("nav");
-    const QByteArray open = "<map name=nav><area coords=1,1,2,2 href=a>";
-    QTest::newRow("a map a table cell closes") << "<table><tr><td>" + open + "</td><td>text</td></tr></table>" << open
-                                               << QByteArray() << false << QByteArray("nav");
-    QTest::newRow("no image uses the map: the new one goes before it")
-        << "<p>x</p>" + map + "<p>y</p>" << map << QByteArray() << true << QByteArray("nav");
-    QTest::newRow("another name: the map Open Map reads")
-        << QByteArray("<p>x</p><img src=o.gif usemap=#old><map name=old><area coords=0,0,1,1></map>")
-        << QByteArray("<map name=old><area coords=0,0,1,1></map>") << QByteArray("<img src=o.gif usemap=#old>") << true
+    QTest::newRow("the image left as it is") << page << NewMap(false)
+                                             << QByteArray(page).replace("<area shape=\"rect\" coords=\"0,0,10,10\" href=\"a.html\" alt=\"A\">",
+                                                                         rect + "\n    " + circle)
+                                             << QByteArray("nav");
+    TMapValues sized = NewMap(true);
+    sized.ImageLocation = "nav.gif";
+    sized.PictureSize = QSize(320, 40);
+    sized.Areas.clear();
+    const QByteArray noAreas = QByteArray(page).replace("    <area shape=\"rect\" coords=\"0,0,10,10\" href=\"a.html\" alt=\"A\">\n", "");
+    QTest::newRow("the same picture keeps the size the page gives it") << page << sized << noAreas << QByteArray("nav");
+    sized.ImageLocation = "other.gif";
+    QTest::newRow("another picture: the width the image has follows it; a height it lacks is not added")
+        << page << sized << QByteArray(noAreas).replace("src=\"nav.gif\"", "src=\"other.gif\"").replace("width=\"300\"", "width=\"320\"")
+        << QByteArray("nav");
+
+    // Opened, one area kept, one removed, one changed, one added.
+    const QByteArray three = "<map name=m>\n\t<area coords=0,0,1,1 href=keep.html>\n\t<area coords=1,1,2,2 href=gone.html>\n"
+                             "\t<area coords=2,2,3,3 href=old.html class=c data-x=\"1\">\n\t<area shape=poly coords=1,2,3,4,5,6>\n</map>\n";
+    TMapValues edited = Opened(three);
+    edited.Areas.removeAt(1);
+    edited.Areas[1].URL = "new.html";
+    edited.Areas.append({stCircle, QRect(0, 0, 10, 10), "added.html", "", ""});
+    QTest::newRow("areas kept, removed, changed, added after the last")
+        << three << edited
+        << QByteArray("<map name=m>\n\t<area coords=0,0,1,1 href=keep.html>\n"
+                      "\t<AREA SHAPE=\"RECT\" COORDS=\"2,2,3,3\" HREF=\"new.html\" class=c data-x=\"1\">\n\t<area shape=poly coords=1,2,3,4,5,6>\n"
+                      "\t<AREA SHAPE=\"CIRCLE\" COORDS=\"5,5,5\" HREF=\"added.html\">\n</map>\n")
+        << QByteArray("m");
+
+    const QByteArray inline_ = "<map name=m>\n<area coords=0,0,1,1 href=a>\n<area coords=1,1,2,2 href=b>\n<area coords=2,2,3,3 href=c></map>\n";
+    TMapValues removed = Opened(inline_);
+    removed.Areas.remove(1, 2);
+    QTest::newRow("areas removed, the last with its line break where the end tag follows it")
+        << inline_ << removed << QByteArray("<map name=m>\n<area coords=0,0,1,1 href=a>\n</map>\n") << QByteArray("m");
+    removed.Areas.clear();
+    QTest::newRow("every area removed") << inline_ << removed << QByteArray("<map name=m>\n</map>\n") << QByteArray("m");
+
+    const QByteArray twoImages = "<img src=a.gif usemap=#old alt=1><p><img src=b.gif usemap='#old' alt=2>\n"
+                                 "<map name=old id=old title=old><area coords=0,0,1,1 href=a></map><img usemap=#other>";
+    TMapValues renamed = Opened(twoImages);
+    renamed.Name = "new";
+    QTest::newRow("a rename: the name, the id that was the name, and every image using it")
+        << twoImages << renamed
+        << QByteArray("<img src=a.gif usemap=\"#new\" alt=1><p><img src=b.gif usemap=\"#new\" alt=2>\n"
+                      "<map name=\"new\" id=\"new\" title=old><area coords=0,0,1,1 href=a></map><img usemap=#other>")
         << QByteArray("old");
+
+    TMapValues withImage = NewMap(true);
+    withImage.Areas.clear();
+    QTest::newRow("no image uses the map: a new one goes before it, lined up")
+        << QByteArray("<p>x</p>\r\n  <map name=\"nav\"></map>\r\n") << withImage
+        << QByteArray("<p>x</p>\r\n  <IMG src=\"pics/nav.gif\" border=\"0\" width=\"300\" height=\"40\" usemap=\"#nav\">\r\n  <map name=\"nav\"></map>\r\n")
+        << QByteArray("nav");
+    QTest::newRow("the map of that name, though the image uses another")
+        << QByteArray("<map name=top></map><img src=t.gif usemap=#top><map name=nav></map>") << NewMap(false)
+        << "<map name=top></map><img src=t.gif usemap=#top><map name=nav>" + rect + circle + "</map>" << QByteArray("nav");
+    QTest::newRow("another name: the map Open Map reads, renamed")
+        << QByteArray("<img src=o.gif usemap=#old><map name=old></map>") << withImage
+        << QByteArray("<img src=\"pics/nav.gif\" usemap=\"#nav\"><map name=\"nav\"></map>") << QByteArray("old");
 }
 
 void TestMapPage::saveIntoPages()
 {
     QFETCH(QByteArray, page);
-    QFETCH(QByteArray, oldMap);
-    QFETCH(QByteArray, oldImage);
-    QFETCH(bool, includeImage);
+    QFETCH(TMapValues, map);
+    QFETCH(QByteArray, after);
     QFETCH(QByteArray, pageMap);
-    const TMapValues map = NewMap(includeImage);
     const TSavePlan plan = PlanMapSave(page, map);
     QCOMPARE(plan.Action, TSaveAction::UpdateInPage);
     QCOMPARE(plan.PageMap, pageMap);
-
-    const bool crlf = page.contains("\r\n");
-    const auto inPage = [crlf](QByteArray markup) {
-        markup.chop(1);
-        return crlf ? markup.replace("\n", "\r\n") : markup;
-    };
-    QVERIFY(page.count(oldMap) == 1);
-    QByteArray expected = QByteArray(page).replace(oldMap, inPage(WriteMapElement(map)));
-    if (includeImage && oldImage.isEmpty()) // placed just before the map
-        expected.replace(inPage(WriteMapElement(map)), WriteImageElement(map).chopped(1) + (crlf ? "\r\n" : "\n")
-                                                            + inPage(WriteMapElement(map)));
-    else if (includeImage)
-        expected.replace(oldImage, inPage(WriteImageElement(map)));
-    QCOMPARE(plan.Text, expected);
-
+    QCOMPARE(plan.Text, after);
     // Open Map reads back what was saved.
     const TReadMap back = ReadMapMarkup(plan.Text, map.Name);
     QCOMPARE(back.Name, map.Name);
-    QCOMPARE(back.Areas.size(), map.Areas.size());
-    for (int i = 0; i < back.Areas.size(); ++i) {
-        QCOMPARE(back.Areas[i].ImageBounds, map.Areas[i].ImageBounds);
-        QCOMPARE(back.Areas[i].URL, map.Areas[i].URL);
-        QCOMPARE(back.Areas[i].Title, map.Areas[i].Title);
+    QCOMPARE(back.Areas, map.Areas);
+}
+
+void TestMapPage::corpusOpenThenSaveChangesNothing()
+{
+    // Every page of the corpus, opened and saved at once, with and without its picture: not a
+    // byte changes. Then one area nudged: only that area's tag changes.
+    const QDir dir(QStringLiteral(TAVREL_PAGES));
+    const QStringList files = dir.entryList({"*.html"}, QDir::Files);
+    QVERIFY(files.size() >= 20);
+    for (const QString &name : files) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray page = file.readAll();
+        const TReadMap read = ReadMapMarkup(page);
+        QVERIFY2(read.Problem == TMapProblem::None, qPrintable(name));
+        for (const bool picture : {false, true}) {
+            TMapValues map = Opened(page);
+            if (picture)
+                map.PictureSize = ImageSize(page);
+            const TSavePlan plan = PlanMapSave(page, map);
+            QVERIFY2(plan.Action == TSaveAction::UpdateInPage, qPrintable(name));
+            QVERIFY2(plan.Text == page, qPrintable(name));
+        }
+        if (read.Areas.isEmpty())
+            continue;
+        TMapValues nudged = Opened(page);
+        nudged.Areas[0].ImageBounds.translate(1, 0);
+        const TPageRange tag = AreaTag(page, nudged.Areas[0].Source);
+        QByteArray once = PlanMapSave(page, nudged).Text;
+        QVERIFY2(once != page, qPrintable(name));
+        QVERIFY2(once.startsWith(page.left(tag.Begin)) && once.endsWith(page.mid(tag.End)), qPrintable(name));
+        const TReadMap back = ReadMapMarkup(once);
+        QCOMPARE(back.Areas.size(), read.Areas.size());
+        QCOMPARE(back.Areas[0].ImageBounds, nudged.Areas[0].ImageBounds);
+        QCOMPARE(back.Areas.mid(1), read.Areas.mid(1));
+        // Nudged back from the saved page: the page as it was, but for that tag in Tavrel's form.
+        TMapValues again = Opened(once);
+        QVERIFY2(PlanMapSave(once, again).Text == once, qPrintable(name));
+        again.Areas[0].ImageBounds.translate(-1, 0);
+        const QByteArray twice = PlanMapSave(once, again).Text;
+        QVERIFY2(twice.count('\r') == page.count('\r') || name.startsWith("utf16"), qPrintable(name));
+        QCOMPARE(ReadMapMarkup(twice).Areas, read.Areas);
     }
-    if (includeImage)
-        QCOMPARE(back.ImageSource, map.ImageLocation);
+}
+
+void TestMapPage::encodings_data()
+{
+    // A page's encoding (from its byte order mark, its <meta>, or its bytes) and a title typed
+    // in the editor: the bytes the page gets.
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("title"); // as typed, UTF-8
+    QTest::addColumn<QByteArray>("bytes"); // as written into the page
+    const QByteArray map = "<map name=m></map>";
+    const QByteArray cafe = "Caf\xC3\xA9", japan = "\xE6\x97\xA5\xE6\x9C\xAC";
+    const struct {
+        const char *name;
+        QByteArray page;
+        QByteArray cafe, japan; // the two titles as the page gets them
+    } pages[] = {
+        {"BOM", "\xEF\xBB\xBF<p>x</p>" + map, cafe, japan},
+        {"meta charset", "<meta charset=\"iso-8859-1\"><p>x</p>" + map, "Caf\xE9", "&#26085;&#26412;"},
+        {"meta http-equiv", "<meta http-equiv=content-type content=\"text/html;charset=windows-1251\">" + map, "Caf&#233;",
+         "&#26085;&#26412;"},
+        {"none, Latin-1 bytes", "<p>Caf\xE9</p>" + map, "Caf\xE9", "&#26085;&#26412;"},
+        {"none, ASCII", "<p>Cafe</p>" + map, cafe, japan},
+    };
+    for (const auto &p : pages) {
+        QTest::addRow("%s, ASCII", p.name) << p.page << QByteArray("Home &amp; more") << QByteArray("Home &amp; more");
+        QTest::addRow("%s, Latin-1 letters", p.name) << p.page << cafe << p.cafe;
+        QTest::addRow("%s, outside the encoding", p.name) << p.page << japan << p.japan;
+    }
+}
+
+void TestMapPage::encodings()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, title);
+    QFETCH(QByteArray, bytes);
+    TMapValues map = Opened(page);
+    map.Areas = {{stRectangle, QRect(0, 0, 5, 5), "a.html", "", title}};
+    const TSavePlan plan = PlanMapSave(page, map);
+    QCOMPARE(plan.Action, TSaveAction::UpdateInPage);
+    const QByteArray tag = "<AREA SHAPE=\"RECT\" COORDS=\"0,0,5,5\" HREF=\"a.html\" TITLE=\"" + bytes + "\">";
+    QCOMPARE(plan.Text, QByteArray(page).replace("<map name=m>", "<map name=m>" + tag));
+    // What is read back shows as what was typed.
+    const QByteArray back = ReadMapMarkup(plan.Text).Areas.value(0).Title;
+    QCOMPARE(QString::fromUtf8(back).replace("&#233;", "\u00e9").replace("&#26085;&#26412;", QStringLiteral("\u65e5\u672c")),
+             QString::fromUtf8(title));
+}
+
+void TestMapPage::utf16()
+{
+    // A UTF-16 page is updated in UTF-16, either way round; a map file in UTF-16 too.
+    for (const bool littleEndian : {true, false}) {
+        const QString text = QStringLiteral("\uFEFF<p>Caf\u00e9</p>\r\n<map name=\"m\">\r\n  <area coords=\"0,0,1,1\" href=\"a.html\">\r\n</map>\r\n");
+        const auto encode = [littleEndian](const QString &s) {
+            QByteArray out;
+            for (const QChar c : s) {
+                const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+                out += littleEndian ? lo : hi;
+                out += littleEndian ? hi : lo;
+            }
+            return out;
+        };
+        const QByteArray page = encode(text);
+        TMapValues map = Opened(page);
+        QCOMPARE(map.Name, QByteArray("m"));
+        QCOMPARE(PlanMapSave(page, map).Text, page);
+        map.Areas.append({stCircle, QRect(0, 0, 10, 10), "\xE6\x97\xA5.html", "", ""});
+        const TSavePlan plan = PlanMapSave(page, map);
+        QCOMPARE(plan.Action, TSaveAction::UpdateInPage);
+        QCOMPARE(plan.Text, encode(QString(text).replace(
+                                QStringLiteral("href=\"a.html\">"),
+                                QStringLiteral("href=\"a.html\">\r\n  <AREA SHAPE=\"CIRCLE\" COORDS=\"5,5,5\" HREF=\"\u65e5.html\">"))));
+        // Without a map, it is refused, never replaced whole.
+        QCOMPARE(PlanMapSave(encode(QStringLiteral("\uFEFFjust text")), map).Action, TSaveAction::Refuse);
+    }
 }
 
 void TestMapPage::saveIntoOtherFiles_data()
@@ -354,16 +498,21 @@ void TestMapPage::saveIntoOtherFiles_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<TSaveAction>("action");
     QTest::newRow("no file yet") << false << QByteArray() << TSaveAction::Create;
-    QTest::newRow("a map file as Save Map writes it") << true << WriteMapMarkup(NewMap(true)) << TSaveAction::ReplaceWhole;
-    QTest::newRow("a map file without its image") << true << WriteMapMarkup(NewMap(false)) << TSaveAction::ReplaceWhole;
+    // A map file is updated as a page is: what comes out is the same, and it gets its image.
+    QTest::newRow("a map file as Save Map writes it") << true << WriteMapMarkup(NewMap(true)) << TSaveAction::UpdateInPage;
+    QTest::newRow("a map file without its image") << true << WriteMapMarkup(NewMap(false)) << TSaveAction::UpdateInPage;
     QTest::newRow("an empty file") << true << QByteArray() << TSaveAction::ReplaceWhole;
     QTest::newRow("plain text") << true << QByteArray("notes: 1 < 2\n") << TSaveAction::ReplaceWhole;
     QTest::newRow("a web page without a map") << true << QByteArray("<html><body><p>My page</p></body></html>")
                                                << TSaveAction::Refuse;
     QTest::newRow("a page whose map is only in a script")
         << true << QByteArray("<script>document.write('<map name=nav></map>')</script>") << TSaveAction::Refuse;
-    QTest::newRow("a page whose map the parser does not reach")
-        << true << NulPage() << TSaveAction::Refuse;
+    QTest::newRow("a page that names its encoding, and no map")
+        << true << QByteArray("<meta charset=utf-8>") << TSaveAction::Refuse;
+    QTest::newRow("a page in an encoding Save Map cannot write")
+        << true << QByteArray("<meta charset=gbk><map name=m></map>") << TSaveAction::Refuse;
+    QTest::newRow("a page with a byte order mark and no map") << true << QByteArray("\xEF\xBB\xBFjust text")
+                                                               << TSaveAction::Refuse;
 }
 
 void TestMapPage::saveIntoOtherFiles()
