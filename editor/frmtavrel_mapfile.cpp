@@ -8,6 +8,7 @@
 #include "model/mapreader.h"
 #include "model/mapsave.h"
 #include "platform/picture.h"
+#include "platform/tapplicationevents.h"
 #include "platform/tfiledialog.h"
 
 #include <QCoreApplication>
