@@ -290,6 +290,10 @@ void TestEditor::openImage()
         QVERIFY(Form->eImage->text().endsWith("d.png"));
         QCOMPARE(Form->Image1->size(), pictureSize);
         QVERIFY2(panel0().startsWith("Not loaded: d.png: "), qPrintable(panel0()));
+        // A picture that loads after it ends the notice.
+        ChooseFileThrough(Form, "actOpenImage", file);
+        QVERIFY2(!panel0().startsWith("Not loaded"), qPrintable(panel0()));
+        ChooseFileThrough(Form, "actOpenImage", Picture("d.png", {5, 5}, Qt::black, "PNG"));
     }
     // The reason stays until a new hint comes: not the pointer leaving a control, nor coming
     // back to the button it left for the file dialog.

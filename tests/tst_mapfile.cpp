@@ -328,7 +328,7 @@ void TestMapFile::openAsksBeforeReplacing()
         });
     };
     answer(QMessageBox::No);
-    QVERIFY2(question.contains("Replace the 1 hotspot"), qPrintable(question));
+    QCOMPARE(question, QStringLiteral("Replace the 1 hotspot(s) of this map with the map \"other\" from other.html?"));
     QCOMPARE(Form->HotSpots().size(), 1);
     QCOMPARE(Form->HotSpots()[0]->geometry(), QRect(10, 10, 20, 20));
     answer(QMessageBox::Yes);
@@ -336,6 +336,19 @@ void TestMapFile::openAsksBeforeReplacing()
     QCOMPARE(Form->HotSpots()[0]->URL, QByteArray("o"));
     QCOMPARE(Form->eName->text(), QStringLiteral("other"));
     QVERIFY(!Form->Handle1->Attached());
+    // Save Map starts at the page the map came from, ready to save it back.
+    QString folder, chosen;
+    {
+        TestSupport::ModalDriver<QFileDialog> files(QString(), [&](QFileDialog *dialog) {
+            folder = dialog->directory().absolutePath();
+            chosen = dialog->selectedFiles().value(0);
+            dialog->reject();
+        });
+        ClickToolButton(Form, "actSave");
+        QVERIFY(files.ran());
+    }
+    QCOMPARE(folder, QFileInfo(file).absolutePath());
+    QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("other.html"));
 }
 
 void TestMapFile::openLandsOnTheSamePixelsWhenScrolled()
