@@ -465,11 +465,7 @@ int THtmlPage::MapUsedBy(const TPageElement &image) const
     const qsizetype hash = use.indexOf('#');
     if (hash < 0 || hash + 1 >= use.size())
         return -1;
-    const QByteArray name = use.mid(hash + 1);
-    for (int i = 0; i < Maps.size(); ++i)
-        if (Maps[i].Name == name)
-            return i;
-    return -1;
+    return MapsByName.value(use.mid(hash + 1), -1);
 }
 
 int THtmlPage::FindMap(const QByteArray &written) const
@@ -489,17 +485,9 @@ int THtmlPage::ChooseMap(const QByteArray &preferredName) const
         return -1;
     if (const int named = FindMap(preferredName); named >= 0)
         return named;
-    // Names are matched once each, through a table: a page of many images and maps stays quick.
-    QHash<QByteArray, int> byName;
-    for (int i = Maps.size() - 1; i >= 0; --i)
-        byName.insert(Maps[i].Name, i);
-    for (const TPageElement &image : Images) {
-        const QByteArray use = image.Value("usemap").value_or(QByteArray());
-        const qsizetype hash = use.indexOf('#');
-        if (hash >= 0 && hash + 1 < use.size())
-            if (const auto map = byName.constFind(use.mid(hash + 1)); map != byName.constEnd())
-                return *map;
-    }
+    for (const TPageElement &image : Images)
+        if (const int map = MapUsedBy(image); map >= 0)
+            return map;
     return 0;
 }
 
@@ -522,6 +510,8 @@ THtmlPage ReadHtmlPage(const QByteArray &bytes)
         options.max_errors = 0; // a page's errors are of no use here, and cost memory
         GumboOutput *output = gumbo_parse_with_options(&options, text.constData(), size_t(text.size()));
         TCollector(decoded, text.constData(), page).Walk(output);
+        for (int i = int(page.Maps.size()) - 1; i >= 0; --i)
+            page.MapsByName.insert(page.Maps[i].Name, i);
         gumbo_destroy_output(&options, output);
     }));
     parser->setStackSize(ParserStackBytes);

@@ -6,6 +6,7 @@
 #include "model/htmlencoding.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QVector>
 #include <optional>
 
@@ -45,6 +46,7 @@ struct THtmlPage {
     bool OnlyMapMarkup = false;     // nothing but map, area and image elements and white space
     bool NothingButText = false;    // no element, comment or doctype of the page's own
     bool Simplified = false;        // pathological nesting or attribute counts were cut down to read it
+    QHash<QByteArray, int> MapsByName; // the first map of each name: images find their maps once each
 
     // The index of the map an image uses: the first map whose name is what follows the '#'.
     int MapUsedBy(const TPageElement &image) const;
