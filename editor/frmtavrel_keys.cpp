@@ -39,17 +39,16 @@ bool Tfrmtavrel::PictureKeyPress(QKeyEvent *event)
         return true;
     }
     const QPoint direction = Direction(event->key());
-    if (direction.isNull() || !(modifiers & (Qt::ControlModifier | Qt::ShiftModifier))
+    // Plain arrows keep the handle's one-pixel nudge, and the scroll box's scrolling, as always.
+    if (direction.isNull() || !SelectedHotSpot() || !(modifiers & (Qt::ControlModifier | Qt::ShiftModifier))
         || (modifiers & ~(Qt::ControlModifier | Qt::ShiftModifier)))
-        return false; // plain arrows: the handle's one-pixel nudge, as always
-    if (SelectedHotSpot()) {
-        const bool grow = modifiers & Qt::ShiftModifier;
-        const int step = modifiers & Qt::ControlModifier ? BigStep : 1;
-        const TShapeType shape = SelectedHotSpot()->Shape();
-        EditSelected(grow ? tr("Resize Hotspot") : tr("Move Hotspot"), grow ? TStepKind::Grow : TStepKind::Nudge,
-                     [&](THotSpotState &s) { s.Area.ImageBounds = KeyedImageBounds(shape, s.Area.ImageBounds, direction, step, grow); });
-        ShowCoordinates(SelectedHotSpot());
-    }
+        return false;
+    const bool grow = modifiers & Qt::ShiftModifier;
+    const int step = modifiers & Qt::ControlModifier ? BigStep : 1;
+    const TShapeType shape = SelectedHotSpot()->Shape();
+    EditSelected(grow ? tr("Resize Hotspot") : tr("Move Hotspot"), grow ? TStepKind::Grow : TStepKind::Nudge,
+                 [&](THotSpotState &s) { s.Area.ImageBounds = KeyedImageBounds(shape, s.Area.ImageBounds, direction, step, grow); });
+    ShowCoordinates(SelectedHotSpot());
     return true;
 }
 
