@@ -183,10 +183,7 @@ void Tfrmtavrel::actOpenImageExecute()
     if (std::optional<QImage> picture = LoadPictureFile(path, &why)) {
         Image1->SetPicture(std::move(*picture));
         FPictureLocation = eImage->text();
-        if (FHintHeld) { // an earlier refusal no longer holds
-            FHintHeld = false;
-            StatusBar1->setPanelText(0, ApplicationEvents1->Hint());
-        }
+        ReleaseHint(); // an earlier refusal no longer holds
     } else { // the field keeps the path and the picture stays; say why, until the next hint
         HoldHint(tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why), startHint);
     }
@@ -214,6 +211,14 @@ void Tfrmtavrel::HoldHint(const QString &message, const QString &startHint)
     StatusBar1->setPanelText(0, message);
     FHintHeld = true;
     FHeldOverHint = startHint;
+}
+
+void Tfrmtavrel::ReleaseHint()
+{
+    if (!FHintHeld)
+        return;
+    FHintHeld = false;
+    StatusBar1->setPanelText(0, ApplicationEvents1->Hint());
 }
 
 void Tfrmtavrel::ApplicationEvents1Hint()

@@ -193,6 +193,8 @@ private:
     // Says `message` in the hint panel until a new hint comes: not the pointer leaving a control,
     // nor `startHint` coming back (the hint of what the user did to bring the message about).
     void HoldHint(const QString &message, const QString &startHint);
+    // Ends a held message at once, as a picture that loads makes a refusal stale.
+    void ReleaseHint();
     bool FHintHeld = false;
     QString FHeldOverHint;
     bool FDrawing = false;

@@ -8,7 +8,6 @@
 #include "model/mapreader.h"
 #include "model/mapsave.h"
 #include "platform/picture.h"
-#include "platform/tapplicationevents.h"
 #include "platform/tfiledialog.h"
 
 #include <QCoreApplication>
@@ -214,10 +213,8 @@ bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pagePath, QStrin
         if (!picture)
             notes->append(tr("The page's picture %1 was not loaded: %2. The map is shown without a picture; "
                              "Open Image loads one.").arg(source, why));
-        if (picture && FHintHeld) { // an earlier picture's refusal no longer holds
-            FHintHeld = false;
-            StatusBar1->setPanelText(0, ApplicationEvents1->Hint());
-        }
+        if (picture)
+            ReleaseHint(); // an earlier picture's refusal no longer holds
         Image1->SetPicture(picture ? std::move(*picture) : QImage());
         eImage->setText(source);
         FPictureLocation = source;
