@@ -187,11 +187,7 @@ void TestKeyboard::commandKeys()
         Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form));
         Form->ScrollBox1->setFocus();
-        QString title;
-        TestSupport::ModalDriver<QFileDialog> files(QString(), [&](QFileDialog *dialog) {
-            title = dialog->windowTitle();
-            dialog->reject();
-        });
+        TestSupport::ModalDriver<QFileDialog> files(QString(), [](QFileDialog *dialog) { dialog->reject(); });
         Press(key, Qt::ControlModifier);
         QVERIFY2(files.ran(), qPrintable(QString::number(key)));
     }

@@ -79,7 +79,6 @@ private slots:
 
 private:
     void Key(int key) { QTest::keyClick(Form, Qt::Key(key), Qt::ControlModifier); }
-    // From 100 % by the zoom commands' shortcuts.
     // From 100 % by the zoom commands' shortcuts, to 2^zoom: two levels for each power of two.
     void ZoomTo(int zoom);
     void Keys(int key, int times)
