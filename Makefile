@@ -1,6 +1,6 @@
 # Two commands set everything up on a fresh Debian 12 machine: `make run` and `make test`.
 BUILD    := build
-PACKAGES := cmake g++ make qt6-base-dev pkg-config libgumbo-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fp-utils libchm-dev libjpeg62-turbo-dev libgif-dev
+PACKAGES := cmake g++ make qt6-base-dev pkg-config libgumbo-dev libbenchmark-dev fonts-dejavu-core fp-utils libchm-dev libjpeg62-turbo-dev libgif-dev
 # What the tests of the installed tree and the package use: the validators, the packaging tools,
 # and two editors whose recipes are tried headless; and a virtual display with the accessibility
 # bus and its client library, on which a screen reader's view of the editor is read. Installed

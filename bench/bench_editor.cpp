@@ -4,7 +4,7 @@
 // the zoom, nor much with the hotspots. And what a zoom step costs against a plain repaint.
 #include "editor/frmtavrel.h"
 #include "model/coords.h"
-#include "model/hotspot.h"
+#include "editor/hotspot.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -6,7 +6,7 @@
 // once took the parser minutes, beside a plain 2 MB page of text. Each must stay under a
 // second, and at most 5 times the plain page.
 #include "editor/frmtavrel.h"
-#include "model/mapfile.h"
+#include "files/mapfile.h"
 #include "model/mapreader.h"
 #include "model/mapsave.h"
 

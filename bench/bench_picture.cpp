@@ -6,8 +6,8 @@
 // reports the peak memory of showing a 6000 by 4000 photo in the editor. The pictures are made
 // at start-up, in a temporary folder.
 #include "editor/frmtavrel.h"
-#include "platform/picture.h"
-#include "platform/picturememory.h"
+#include "files/picture.h"
+#include "files/picturememory.h"
 
 #include <QCoreApplication>
 #include <QFile>

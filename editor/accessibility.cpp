@@ -2,7 +2,7 @@
 
 #include "editor/frmtavrel.h"
 #include "model/coords.h"
-#include "model/hotspot.h"
+#include "editor/hotspot.h"
 #include "platform/timage.h"
 #include "platform/tstretchhandle.h"
 

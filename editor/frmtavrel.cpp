@@ -2,13 +2,15 @@
 #include "editor/frmtavrel.h"
 
 #include "editor/accessibility.h"
+#include "editor/hotspotlayer.h"
 #include "editor/toolpictures.h"
 #include "model/coords.h"
-#include "model/hotspot.h"
+#include "editor/hotspot.h"
 #include "model/mapmarkup.h"
 #include "model/mapreader.h"
 #include "platform/htmlhelp.h"
-#include "platform/picture.h"
+#include "files/picture.h"
+#include "files/regularfile.h"
 #include "platform/tactionlist.h"
 #include "platform/tapplicationevents.h"
 
@@ -21,10 +23,35 @@
 #include <QThread>
 #include <QUndoStack>
 
-Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner)
+Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner), FDocument(new TMapDocument(this))
 {
     InstallAccessibility();
     setupUi(this);
+    FHotSpots = new THotSpotLayer(*FDocument, *Image1, *ScrollBox1->viewport());
+    connect(FHotSpots, &THotSpotLayer::Created, this, &Tfrmtavrel::HotSpotCreated);
+    connect(FDocument, &TMapDocument::SelectionChanged, this, &Tfrmtavrel::FollowSelection);
+    connect(FDocument, &TMapDocument::AreaChanged, this, [this](int index) {
+        if (index == FDocument->Selected()) { // the focus stays where the user is typing
+            Handle1->SetColors(FDocument->Area(index).Color, FDocument->Area(index).Color);
+            Handle1->Follow();
+        }
+    });
+    connect(FDocument, &TMapDocument::PropertiesChanged, this, &Tfrmtavrel::ShowProperties);
+    connect(FDocument, &TMapDocument::PictureExchanged, this, [this](QImage &picture) {
+        QImage shown = Image1->Picture();
+        Image1->SetPicture(std::exchange(picture, std::move(shown)));
+    });
+    // The fields outside the detail panel write into the map as they change; they keep their
+    // own undo, as they always had.
+    connect(eName, &QLineEdit::textChanged, this, [this](const QString &text) { FDocument->SetName(ToAnsi(text)); });
+    connect(eImage, &QLineEdit::textChanged, this,
+            [this](const QString &text) { FDocument->SetImageLocation(ToAnsi(text), false); });
+    connect(cbIncludeImage, &QCheckBox::toggled, FDocument, &TMapDocument::SetIncludeImage);
+    QUndoStack *history = FDocument->History();
+    connect(history, &QUndoStack::canUndoChanged, this, &Tfrmtavrel::actUndoUpdate);
+    connect(history, &QUndoStack::undoTextChanged, this, &Tfrmtavrel::actUndoUpdate);
+    connect(history, &QUndoStack::canRedoChanged, this, &Tfrmtavrel::actRedoUpdate);
+    connect(history, &QUndoStack::redoTextChanged, this, &Tfrmtavrel::actRedoUpdate);
     setWindowIcon(ToolPictures()[tpOpenImage]);
     ActionList1 = new TActionList(this, ToolPictures());
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
@@ -36,9 +63,17 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner)
     Handle1->installEventFilter(this);
     ScrollBox1->installEventFilter(this);
     // A hotspot may be dragged anywhere over the picture, also where it is scrolled out of view.
+    OpenPictureDialog1->OpenForPreview = [](const QString &path, QFile &file) -> std::optional<bool> {
+        // Read as the loader reads: a pipe chosen in the list must not stall the dialog, and a
+        // picture that will not open is not shown as if it would.
+        QString why;
+        if (!OpenRegularFile(path, file, &why))
+            return std::nullopt;
+        return LoadablePictureKind(SniffPictureKind(file.peek(11)));
+    };
+    // The history's step moves the hotspot, once.
+    Handle1->MovesControl = false;
     Handle1->DragArea = [this] { return ScrollBox1->viewport()->rect() | Image1->geometry(); };
-    FHistory = new QUndoStack(this);
-    FHistory->setUndoLimit(1000);
     // Typing in another field, or anywhere else, ends a run of typing.
     FFocusMoves = connect(qApp, &QApplication::focusChanged, this, [this] { ++FEditRun; });
     FormCreate();
@@ -70,27 +105,23 @@ void Tfrmtavrel::FormCreate()
 
 QList<THotSpot *> Tfrmtavrel::HotSpots() const
 {
-    QList<THotSpot *> spots;
-    for (QObject *component : Image1->Components())
-        if (auto *spot = qobject_cast<THotSpot *>(component))
-            spots.append(spot);
-    return spots;
+    return QList<THotSpot *>(FHotSpots->Spots().begin(), FHotSpots->Spots().end());
 }
 
 TMapValues Tfrmtavrel::MapValues() const
 {
-    TMapValues map;
-    map.Name = ToAnsi(eName->text());
-    map.ImageLocation = ToAnsi(eImage->text());
-    map.LocationLoaded = eImage->text() == FPictureLocation;
-    map.IncludeImage = cbIncludeImage->isChecked();
-    map.PictureSize = Image1->Picture().size();
-    const QList<THotSpot *> spots = HotSpots();
-    map.Areas.reserve(spots.size());
-    for (const THotSpot *spot : spots)
-        map.Areas.append({spot->Shape(), spot->ImageBounds(), spot->URL, spot->Target, spot->Title, spot->Alt, spot->Source});
-    map.PageName = FPageMapName;
-    return map;
+    return FDocument->Values();
+}
+
+void Tfrmtavrel::ShowProperties()
+{
+    const TMapProperties &properties = FDocument->Properties();
+    // Only what differs: writing a field moves its caret and ends its own undo.
+    if (ToAnsi(eName->text()) != properties.Name)
+        eName->setText(FromAnsi(properties.Name));
+    if (ToAnsi(eImage->text()) != properties.ImageLocation)
+        eImage->setText(FromAnsi(properties.ImageLocation));
+    cbIncludeImage->setChecked(properties.IncludeImage);
 }
 
 TView Tfrmtavrel::View() const
@@ -182,7 +213,7 @@ void Tfrmtavrel::actOpenImageExecute()
     QString why;
     if (std::optional<QImage> picture = LoadPictureFile(path, &why)) {
         Image1->SetPicture(std::move(*picture));
-        FPictureLocation = eImage->text();
+        FDocument->SetImageLocation(ToAnsi(eImage->text()), true);
         ReleaseHint(); // an earlier refusal no longer holds
     } else { // the field keeps the path and the picture stays; say why, until the next hint
         HoldHint(tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why), startHint);
@@ -191,13 +222,14 @@ void Tfrmtavrel::actOpenImageExecute()
 
 void Tfrmtavrel::Image1Change(QObject *)
 {
+    FDocument->SetPictureSize(Image1->Picture().size());
     ScrollBox1->ShowPlaceholder(Image1->Picture().isNull());
     FollowZoom(); // a picture too large for the zoom shown lowers it
 }
 
 void Tfrmtavrel::eImageEdited()
 {
-    FPictureLocation = eImage->text();
+    FDocument->SetImageLocation(ToAnsi(eImage->text()), true);
 }
 
 void Tfrmtavrel::actHelpExecute()
@@ -208,7 +240,7 @@ void Tfrmtavrel::actHelpExecute()
 
 void Tfrmtavrel::HoldHint(const QString &message, const QString &startHint)
 {
-    StatusBar1->setPanelText(0, message);
+    StatusBar1->setPanelText(HintPanel, message);
     FHintHeld = true;
     FHeldOverHint = startHint;
 }
@@ -218,7 +250,7 @@ void Tfrmtavrel::ReleaseHint()
     if (!FHintHeld)
         return;
     FHintHeld = false;
-    StatusBar1->setPanelText(0, ApplicationEvents1->Hint());
+    StatusBar1->setPanelText(HintPanel, ApplicationEvents1->Hint());
 }
 
 void Tfrmtavrel::ApplicationEvents1Hint()
@@ -229,5 +261,5 @@ void Tfrmtavrel::ApplicationEvents1Hint()
     if (FHintHeld && (hint.isEmpty() || hint == FHeldOverHint))
         return;
     FHintHeld = false;
-    StatusBar1->setPanelText(0, hint);
+    StatusBar1->setPanelText(HintPanel, hint);
 }

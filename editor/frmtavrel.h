@@ -1,9 +1,11 @@
 // The map editor dialog. Its layout and wiring live in frmtavrel.ui; this class only reacts.
 #pragma once
 
-#include "editor/maphistory.h"
+#include "document/mapdocument.h"
+#include "editor/drawingtool.h"
 #include "model/mapcheck.h"
 #include "model/mapmarkup.h"
+#include "model/hotspotstate.h"
 #include "model/shape.h"
 #include "platform/graphics.h"
 #include "ui_frmtavrel.h"
@@ -20,18 +22,21 @@
 class QListWidgetItem;
 class QThread;
 class QTimer;
-class QUndoStack;
 class TActionList;
 class TApplicationEvents;
 class THotSpot;
+class THotSpotLayer;
 struct TReadMap;
 struct TScale;
 struct TView;
 
+// The status bar's panels, left to right.
+enum TStatusPanel { HintPanel = 0, PointerPanel = 1, HotSpotPanel = 2, ZoomPanel = 3 };
+
 // The dialog's results, as the host's class library numbers them.
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
-class Tfrmtavrel : public QDialog, public Ui::frmtavrel, private THotSpotList {
+class Tfrmtavrel : public QDialog, public Ui::frmtavrel {
     Q_OBJECT
 public:
     explicit Tfrmtavrel(QWidget *owner = nullptr);
@@ -40,7 +45,9 @@ public:
     // The close box cancels; Escape does not, so a stray key never throws a map away.
     void reject() override;
 
-    // The dialog's map as plain values, and as the markup handed to the host.
+    // The map: the one truth the controls show and the markup is written from.
+    TMapDocument &Document() const { return *FDocument; }
+    // The map as plain values, and as the markup handed to the host.
     TMapValues MapValues() const;
     QByteArray BuildMapMarkup() const;
 
@@ -122,21 +129,16 @@ private:
     QPoint ViewCentre() const;
     // A new hotspot as the pickers make it.
     THotSpotState NewHotSpotState(TShapeType shape, const QRect &imageBounds) const;
-    // A hotspot in its place in creation order (by default the last), stacked as that place
-    // says, not selected.
-    THotSpot *CreateHotSpot(const THotSpotState &state, int index = -1);
-    void GiveState(THotSpot *spot, const THotSpotState &state) const;
+    // Wires a hotspot control the layer made.
+    void HotSpotCreated(THotSpot *spot);
     void Select(THotSpot *spot);
+    // The handle frames the selected area's control, or nothing.
+    void FollowSelection(int index);
+    // The fields outside the detail panel show the map's own properties.
+    void ShowProperties();
     // Ctrl+click: the hotspot under `box` beneath the selected one, from the top again after
     // the lowest.
     void SelectBeneath(QPoint box);
-    // The history: each change of the map goes in as a step, which carries it out.
-    static THotSpotState StateOf(const THotSpot *spot);
-    THotSpotState HotSpotState(int index) const override;
-    void InsertHotSpot(int index, const THotSpotState &state) override;
-    void SetHotSpotState(int index, const THotSpotState &state) override;
-    void RemoveHotSpot(int index) override;
-    void ReplaceHotSpots(const QVector<THotSpotState> &states) override;
     // The selected hotspot as `edit` changes it, as a step of the history; steps of one `kind`
     // in a run become one.
     void EditSelected(const QString &text, TStepKind kind, const std::function<void(THotSpotState &)> &edit);
@@ -170,13 +172,14 @@ private:
     // the map is still the one it looked at.
     struct TCheckJob {
         TMapValues Map;
+        quint64 Revision = 0;
         std::atomic_bool Stop = false;
         QVector<TFinding> Findings;
     };
     void StartCheck(const TMapValues &map);
     void CheckDone(const std::shared_ptr<TCheckJob> &job);
     void ShowFindings(const QVector<TFinding> &findings);
-    std::optional<TMapValues> FCheckedMap; // what the map check last looked at
+    std::optional<quint64> FCheckedRevision; // of the map the check last looked at
     std::shared_ptr<TCheckJob> FCheckJob;  // the check running, if any
     QThread *FCheckThread = nullptr;
     QElapsedTimer FLastLook;      // since the map's values were last gathered
@@ -185,11 +188,6 @@ private:
     QStringList FFindingsShown;
     // The page the map was last opened from or saved to; "" while there is none.
     QString FPagePath;
-    // The location that goes with the picture shown: where it was loaded from, or what the user
-    // typed since. A picture that fails to load leaves its path in eImage, not here.
-    QString FPictureLocation;
-    // The name of the map as the page Open Map read it from had it: the map Save Map updates.
-    QByteArray FPageMapName;
     // Says `message` in the hint panel until a new hint comes: not the pointer leaving a control,
     // nor `startHint` coming back (the hint of what the user did to bring the message about).
     void HoldHint(const QString &message, const QString &startHint);
@@ -197,10 +195,10 @@ private:
     void ReleaseHint();
     bool FHintHeld = false;
     QString FHeldOverHint;
-    bool FDrawing = false;
-    QPoint FStartPoint, FEndPoint;
+    TDrawingTool FDrawingTool{[this](QPoint p1, QPoint p2) { DrawRubberBand(p1, p2, pmNotXor); }};
     int FWheelTurn = 0; // of the wheel with Ctrl held, not yet a whole notch
-    QUndoStack *FHistory;
+    TMapDocument *FDocument;
+    THotSpotLayer *FHotSpots;
     int FEditRun = 0; // changes with the focus and the selection: a run of typing ends there
     QMetaObject::Connection FFocusMoves;
 };

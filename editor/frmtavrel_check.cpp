@@ -3,7 +3,8 @@
 // areas costs the user no pause; a result that comes back for a map since changed is dropped.
 #include "editor/frmtavrel.h"
 
-#include "model/hotspot.h"
+#include "editor/hotspot.h"
+#include "editor/hotspotlayer.h"
 #include "model/mapcheck.h"
 #include "platform/tfiledialog.h"
 
@@ -23,8 +24,11 @@ constexpr int KindRole = Qt::UserRole + 1;
 
 void Tfrmtavrel::ApplicationEvents1Idle()
 {
-    // Gathering a big map's values takes milliseconds, and the loop idles after every event:
-    // the map is looked at no more than a tenth of the time.
+    // Looked at only when the map has changed since.
+    if (FCheckedRevision == FDocument->Revision())
+        return;
+    // Gathering a big map's values takes milliseconds, and a run of typing changes it at every
+    // key: the map is looked at no more than a tenth of the time.
     if (FLastLook.isValid() && FLastLook.nsecsElapsed() < 10 * FLookCost) {
         if (!FLookAgain) {
             FLookAgain = new QTimer(this);
@@ -35,24 +39,21 @@ void Tfrmtavrel::ApplicationEvents1Idle()
             FLookAgain->start(int((10 * FLookCost - FLastLook.nsecsElapsed()) / 1'000'000) + 1);
         return;
     }
-    FLastLook.start();
-    // Looked at again only when the map has changed since.
-    TMapValues map = MapValues();
-    FLookCost = FLastLook.nsecsElapsed();
-    if (FCheckedMap && *FCheckedMap == map)
-        return;
     if (FCheckJob) {
         FCheckJob->Stop = true; // its answer would be dropped; its end starts the next
         return;
     }
-    StartCheck(map);
+    FLastLook.start();
+    StartCheck(MapValues());
+    FLookCost = FLastLook.nsecsElapsed();
 }
 
 void Tfrmtavrel::StartCheck(const TMapValues &map)
 {
-    FCheckedMap = map;
+    FCheckedRevision = FDocument->Revision();
     auto job = std::make_shared<TCheckJob>();
     job->Map = map;
+    job->Revision = FDocument->Revision();
     FCheckJob = job;
     FCheckThread = QThread::create([job, check = MapChecker] { job->Findings = check(job->Map, &job->Stop); });
     FCheckThread->setParent(this);
@@ -65,9 +66,8 @@ void Tfrmtavrel::CheckDone(const std::shared_ptr<TCheckJob> &job)
     FCheckThread->deleteLater();
     FCheckThread = nullptr;
     FCheckJob.reset();
-    TMapValues map = MapValues();
-    if (job->Stop || map != job->Map) {
-        StartCheck(map);
+    if (job->Stop || job->Revision != FDocument->Revision()) {
+        StartCheck(MapValues());
         return;
     }
     ShowFindings(job->Findings);
@@ -102,7 +102,7 @@ void Tfrmtavrel::ShowFindings(const QVector<TFinding> &findings)
         FFindingsShown = texts;
     }
     // One repaint of the picture shows the marks that changed, however many.
-    const QList<THotSpot *> spots = HotSpots();
+    const QVector<THotSpot *> &spots = FHotSpots->Spots();
     bool changed = false;
     for (int i = 0; i < spots.size(); ++i) {
         changed = changed || spots[i]->Marked() != marked.contains(i);
@@ -115,15 +115,15 @@ void Tfrmtavrel::ShowFindings(const QVector<TFinding> &findings)
 void Tfrmtavrel::lbMapCheckActivate(QListWidgetItem *Item)
 {
     const int area = Item ? Item->data(Qt::UserRole).toInt() : -1;
-    const QList<THotSpot *> spots = HotSpots();
-    if (area < 0 || area >= spots.size()) {
+    THotSpot *spot = FHotSpots->Spot(area);
+    if (!spot) {
         // What the map's own findings are about.
         const auto kind = TFindingKind(Item ? Item->data(KindRole).toInt() : -1);
         (kind == TFindingKind::ImageNotLoaded || kind == TFindingKind::LocalImage ? eImage : eName)->setFocus();
         return;
     }
-    ScrollBox1->ScrollInView(spots[area]->geometry());
-    Select(spots[area]);
+    ScrollBox1->ScrollInView(spot->geometry());
+    FDocument->Select(area);
 }
 
 void Tfrmtavrel::lbMapCheckContextPopup(QPoint Pos)
@@ -171,16 +171,12 @@ void Tfrmtavrel::actImageRelativeExecute()
             return;
         folder = dialog.FileName();
     }
-    // A location in a page is a URL: its separators are forward slashes.
-    const QString relative = QDir::fromNativeSeparators(QDir(folder).relativeFilePath(file));
-    // The picture shown keeps going with the location, or keeps not going with it.
-    const QString before = eImage->text(), picturedBefore = FPictureLocation;
-    const QString pictured = before == FPictureLocation ? relative : FPictureLocation;
-    const auto put = [this](const QString &location, const QString &picture) {
-        return [this, location, picture] {
-            eImage->setText(location);
-            FPictureLocation = picture;
-        };
-    };
-    FHistory->push(new TValueStep(tr("Make Image Location Relative"), put(before, picturedBefore), put(relative, pictured)));
+    // A location in a page is a URL: its separators are forward slashes. The picture shown
+    // keeps going with the location, or keeps not going with it.
+    TMapProperties properties = FDocument->Properties();
+    const bool pictured = properties.ImageLocation == properties.PictureLocation;
+    properties.ImageLocation = ToAnsi(QDir::fromNativeSeparators(QDir(folder).relativeFilePath(file)));
+    if (pictured)
+        properties.PictureLocation = properties.ImageLocation;
+    FDocument->EditProperties(tr("Make Image Location Relative"), properties);
 }

@@ -3,7 +3,7 @@
 #include "editor/frmtavrel.h"
 
 #include "model/coords.h"
-#include "model/hotspot.h"
+#include "editor/hotspot.h"
 
 namespace {
 // Writing the value a control already shows must raise no change event.
@@ -47,16 +47,17 @@ void Tfrmtavrel::actHotSpotDeleteUpdate()
         FShownHotSpot = nullptr;
         return;
     }
-    SetIndex(cbShape, ShapeIndex(spot->Shape()));
+    const THotSpotState &state = FDocument->Area(FDocument->Selected());
+    SetIndex(cbShape, ShapeIndex(state.Area.Shape));
     ShowCoordinates(spot);
-    SetText(eTitle, FromAnsi(spot->Title));
-    SetText(eURL, FromAnsi(spot->URL));
-    SetText(eTarget, FromAnsi(spot->Target));
-    SetText(eAlt, FromAnsi(spot->Alt));
-    cbColour->SetColorValue(spot->PenColor());
+    SetText(eTitle, FromAnsi(state.Area.Title));
+    SetText(eURL, FromAnsi(state.Area.URL));
+    SetText(eTarget, FromAnsi(state.Area.Target));
+    SetText(eAlt, FromAnsi(state.Area.Alt));
+    cbColour->SetColorValue(state.Color);
     // Text naming no style is left for the user to finish, until another hotspot is shown.
-    if (cbPenStyle->PenStyle() != spot->PenStyle() || (spot != FShownHotSpot && !cbPenStyle->NamesStyle()))
-        cbPenStyle->SetPenStyle(spot->PenStyle());
+    if (cbPenStyle->PenStyle() != state.PenStyle || (spot != FShownHotSpot && !cbPenStyle->NamesStyle()))
+        cbPenStyle->SetPenStyle(state.PenStyle);
     SetDetailsEnabled(true);
     if (spot != FShownHotSpot)
         ++FEditRun; // another hotspot: typing there starts a step of its own
@@ -65,7 +66,8 @@ void Tfrmtavrel::actHotSpotDeleteUpdate()
 
 void Tfrmtavrel::ShowCoordinates(const THotSpot *spot)
 {
-    SetText(eCoord, FromAnsi(CoordinatesText(spot->Shape(), spot->ImageBounds())));
+    if (spot)
+        SetText(eCoord, FromAnsi(CoordinatesText(spot->Shape(), spot->ImageBounds())));
 }
 
 void Tfrmtavrel::SetDetailsEnabled(bool enabled)
@@ -82,14 +84,14 @@ void Tfrmtavrel::SetDetailsEnabled(bool enabled)
 // back the value it just read makes no step.
 void Tfrmtavrel::eURLChange()
 {
-    if (const THotSpot *spot = SelectedHotSpot(); spot && Shows(eURL->text(), spot->URL))
+    if (const int at = FDocument->Selected(); at >= 0 && Shows(eURL->text(), FDocument->Area(at).Area.URL))
         return;
     EditSelected(tr("Edit URL"), TStepKind::EditURL, [this](THotSpotState &s) { s.Area.URL = ToAnsi(eURL->text()); });
 }
 
 void Tfrmtavrel::eTargetChange()
 {
-    if (const THotSpot *spot = SelectedHotSpot(); spot && Shows(eTarget->currentText(), spot->Target))
+    if (const int at = FDocument->Selected(); at >= 0 && Shows(eTarget->currentText(), FDocument->Area(at).Area.Target))
         return;
     EditSelected(tr("Edit Target"), TStepKind::EditTarget,
                  [this](THotSpotState &s) { s.Area.Target = ToAnsi(eTarget->currentText()); });
@@ -97,14 +99,14 @@ void Tfrmtavrel::eTargetChange()
 
 void Tfrmtavrel::eTitleChange()
 {
-    if (const THotSpot *spot = SelectedHotSpot(); spot && Shows(eTitle->text(), spot->Title))
+    if (const int at = FDocument->Selected(); at >= 0 && Shows(eTitle->text(), FDocument->Area(at).Area.Title))
         return;
     EditSelected(tr("Edit Title"), TStepKind::EditTitle, [this](THotSpotState &s) { s.Area.Title = ToAnsi(eTitle->text()); });
 }
 
 void Tfrmtavrel::eAltChange()
 {
-    if (const THotSpot *spot = SelectedHotSpot(); spot && Shows(eAlt->text(), spot->Alt))
+    if (const int at = FDocument->Selected(); at >= 0 && Shows(eAlt->text(), FDocument->Area(at).Area.Alt))
         return;
     EditSelected(tr("Edit Alt Text"), TStepKind::EditAlt, [this](THotSpotState &s) { s.Area.Alt = ToAnsi(eAlt->text()); });
 }

@@ -3,7 +3,8 @@
 #include "editor/frmtavrel.h"
 
 #include "model/coords.h"
-#include "model/hotspot.h"
+#include "editor/hotspot.h"
+#include "editor/hotspotlayer.h"
 #include "model/mapmarkup.h"
 #include "model/shape.h"
 #include "platform/tapplicationevents.h"
@@ -27,41 +28,29 @@ void Tfrmtavrel::DrawRubberBand(QPoint p1, QPoint p2, TPenMode mode)
 
 void Tfrmtavrel::Image1MouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, QPoint Pos)
 {
-    FDrawing = true;
     Image1->Canvas().MoveTo(Pos.x(), Pos.y());
-    FStartPoint = Pos;
-    FEndPoint = Pos;
-    StatusBar1->setPanelText(1, QStringLiteral("%1x%2").arg(Pos.x()).arg(Pos.y()));
-    Handle1->Detach();
+    FDrawingTool.Press(Pos);
+    StatusBar1->setPanelText(PointerPanel, QStringLiteral("%1x%2").arg(Pos.x()).arg(Pos.y()));
+    FDocument->Select(-1);
 }
 
 void Tfrmtavrel::Image1MouseMove(QObject *, Qt::KeyboardModifiers, QPoint Pos)
 {
-    if (FDrawing) {
-        DrawRubberBand(FStartPoint, FEndPoint, pmNotXor);
-        FEndPoint = Pos;
-        DrawRubberBand(FStartPoint, FEndPoint, pmNotXor);
-    }
-    StatusBar1->setPanelText(1, QStringLiteral("%1x%2").arg(Pos.x()).arg(Pos.y()));
-    StatusBar1->setPanelText(2, QString());
+    FDrawingTool.Move(Pos);
+    StatusBar1->setPanelText(PointerPanel, QStringLiteral("%1x%2").arg(Pos.x()).arg(Pos.y()));
+    StatusBar1->setPanelText(HotSpotPanel, QString());
 }
 
 void Tfrmtavrel::Image1MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, QPoint Pos)
 {
     if (QWidget::mouseGrabber() == Image1) // a drawing begun over a hotspot
         Image1->releaseMouse();
-    if (FDrawing) {
-        // Erase the band where it was last drawn, even when the release is elsewhere.
-        DrawRubberBand(FStartPoint, FEndPoint, pmNotXor);
-        if (Pos.x() - FStartPoint.x() > 5 && Pos.y() - FStartPoint.y() > 5) {
-            const QRect bounds(FStartPoint, QSize(Pos.x() - FStartPoint.x(), Pos.y() - FStartPoint.y()));
-            FHistory->push(new THotSpotStep(*this, tr("Draw Hotspot"), int(HotSpots().size()), std::nullopt,
-                                            NewHotSpotState(ShapeAtIndex(cbShape->currentIndex()), bounds)));
-        } else if (Pos != FStartPoint) { // a drag, not a click: say why it drew nothing
-            HoldHint(tr("Drag right and down, more than 5 pixels, to draw a hotspot"), ApplicationEvents1->Hint());
-        }
-    }
-    FDrawing = false;
+    const TDrawingTool::TResult drawn = FDrawingTool.Release(Pos);
+    if (drawn.Outcome == TDrawingTool::TOutcome::Drawn)
+        FDocument->AddArea(tr("Draw Hotspot"), NewHotSpotState(ShapeAtIndex(cbShape->currentIndex()), drawn.Bounds));
+    else if (drawn.Outcome == TDrawingTool::TOutcome::TooSmall)
+        HoldHint(tr("Drag right and down, more than %1 pixels, to draw a hotspot").arg(TDrawingTool::MinDrag),
+                 ApplicationEvents1->Hint());
 }
 
 THotSpotState Tfrmtavrel::NewHotSpotState(TShapeType shape, const QRect &imageBounds) const
@@ -74,21 +63,19 @@ THotSpotState Tfrmtavrel::NewHotSpotState(TShapeType shape, const QRect &imageBo
     return state;
 }
 
-THotSpot *Tfrmtavrel::CreateHotSpot(const THotSpotState &state, int index)
+void Tfrmtavrel::HotSpotCreated(THotSpot *spot)
 {
-    // One brought back goes under those drawn after it; a new one, on top, costs no search.
-    THotSpot *next = index >= 0 ? HotSpots().value(index) : nullptr;
-    auto *spot = new THotSpot(ScrollBox1->viewport());
-    Image1->InsertComponent(spot, index);
-    GiveState(spot, state);
-    spot->SetBrushStyle(bsClear);
-    spot->show(); // a new child is stacked above the picture and every earlier hotspot
-    if (next)
-        spot->stackUnder(next);
     spot->installEventFilter(this);
     connect(spot, &THotSpot::OnMouseDown, this, &Tfrmtavrel::HotSpotMouseDown);
     connect(spot, &THotSpot::OnMouseMove, this, &Tfrmtavrel::Handle1MouseMove);
-    return spot;
+}
+
+void Tfrmtavrel::FollowSelection(int index)
+{
+    if (THotSpot *spot = FHotSpots->Spot(index))
+        Select(spot);
+    else
+        Handle1->Detach();
 }
 
 void Tfrmtavrel::Select(THotSpot *spot)
@@ -104,37 +91,36 @@ void Tfrmtavrel::Select(THotSpot *spot)
 
 THotSpot *Tfrmtavrel::SelectedHotSpot() const
 {
-    return qobject_cast<THotSpot *>(Handle1->AttachedControl());
+    return FHotSpots->Spot(FDocument->Selected());
 }
 
 void Tfrmtavrel::HotSpotMouseDown(QObject *Sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
 {
     if (auto *spot = qobject_cast<THotSpot *>(Sender))
-        Select(spot);
+        FDocument->Select(FHotSpots->IndexOf(spot));
 }
 
 void Tfrmtavrel::actHotSpotDeleteExecute()
 {
-    if (THotSpot *spot = SelectedHotSpot()) {
-        const int index = int(HotSpots().indexOf(spot));
-        FHistory->push(new THotSpotStep(*this, tr("Delete Hotspot"), index, StateOf(spot), std::nullopt));
-    }
-    Handle1->Detach();
+    FDocument->DeleteArea(tr("Delete Hotspot"), FDocument->Selected());
+    FDocument->Select(-1);
     // Not a text field: the Ctrl+Z that may follow at once is for the map, not for typing.
     ScrollBox1->setFocus(Qt::OtherFocusReason);
 }
 
 void Tfrmtavrel::Handle1Moved(QObject *, const QRect &Before, const QRect &After, bool ByKey)
 {
-    if (THotSpot *spot = SelectedHotSpot()) {
-        // In picture pixels, whatever the zoom: a key moves one, a drag whole ones.
-        const QRect bounds = ByKey ? NudgedImageBounds(spot->ImageBounds(), Before, After)
-                                   : DraggedImageBounds(spot->ImageBounds(), Before, After, View().Scale);
-        EditSelected(bounds.size() != spot->ImageBounds().size() ? tr("Resize Hotspot") : tr("Move Hotspot"),
-                     ByKey ? TStepKind::Nudge : TStepKind::Single,
-                     [&bounds](THotSpotState &s) { s.Area.ImageBounds = bounds; });
-        ShowCoordinates(spot); // at once, not only at the next idle moment
-    }
+    const int index = FDocument->Selected();
+    if (index < 0)
+        return;
+    // In picture pixels, whatever the zoom: a key moves one, a drag whole ones. The step alone
+    // moves the hotspot; a move that rounds to nothing leaves it, and the handle, where they were.
+    THotSpotState state = FDocument->Area(index);
+    const QRect was = state.Area.ImageBounds;
+    state.Area.ImageBounds = ByKey ? NudgedImageBounds(was, Before, After) : DraggedImageBounds(was, Before, After, View().Scale);
+    FDocument->EditArea(state.Area.ImageBounds.size() != was.size() ? tr("Resize Hotspot") : tr("Move Hotspot"), index, state,
+                        ByKey ? TStepKind::Nudge : TStepKind::Single, FEditRun);
+    ShowCoordinates(SelectedHotSpot()); // at once, not only at the next idle moment
 }
 
 void Tfrmtavrel::Handle1MouseMove(QObject *Sender, Qt::KeyboardModifiers, QPoint)
@@ -145,15 +131,15 @@ void Tfrmtavrel::Handle1MouseMove(QObject *Sender, Qt::KeyboardModifiers, QPoint
     if (spot) {
         const QByteArray readOut = FormatIfNotEmpty(" URL [%s]", spot->URL) + ' '
             + FormatIfNotEmpty(" TARGET [%s]", spot->Target) + ' ' + FormatIfNotEmpty(" TITLE [%s]", spot->Title);
-        StatusBar1->setPanelText(2, FromAnsi(readOut));
+        StatusBar1->setPanelText(HotSpotPanel, FromAnsi(readOut));
     }
-    StatusBar1->setPanelText(1, QString());
+    StatusBar1->setPanelText(PointerPanel, QString());
 }
 
 void Tfrmtavrel::ScrollBox1MouseMove(QObject *, Qt::KeyboardModifiers, QPoint)
 {
-    StatusBar1->setPanelText(1, QString());
-    StatusBar1->setPanelText(2, QString());
+    StatusBar1->setPanelText(PointerPanel, QString());
+    StatusBar1->setPanelText(HotSpotPanel, QString());
 }
 
 bool Tfrmtavrel::eventFilter(QObject *watched, QEvent *event)
@@ -164,7 +150,7 @@ bool Tfrmtavrel::eventFilter(QObject *watched, QEvent *event)
         // Reached by Tab, the picture shows no caret: say where the keys now go.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-            StatusBar1->setPanelText(0, tr("Picture: Insert adds a hotspot, Tab selects one"));
+            StatusBar1->setPanelText(HintPanel, tr("Picture: Insert adds a hotspot, Tab selects one"));
     }
     // Presses on a hotspot or the handle with Shift or Ctrl: drawing inside an area, and reaching
     // an area that lies under another, which a plain press cannot do.
@@ -193,12 +179,12 @@ void Tfrmtavrel::SelectBeneath(QPoint box)
 {
     // Top first: the later hotspot lies on top.
     QList<THotSpot *> under;
-    const QList<THotSpot *> spots = HotSpots();
+    const QVector<THotSpot *> &spots = FHotSpots->Spots();
     for (auto it = spots.rbegin(); it != spots.rend(); ++it)
         if ((*it)->geometry().contains(box))
             under.append(*it);
     if (under.isEmpty())
         return;
     const qsizetype at = under.indexOf(SelectedHotSpot());
-    Select(under[at < 0 ? 0 : (at + 1) % under.size()]);
+    FDocument->Select(FHotSpots->IndexOf(under[at < 0 ? 0 : (at + 1) % under.size()]));
 }

@@ -4,7 +4,8 @@
 #include "editor/frmtavrel.h"
 
 #include "model/coords.h"
-#include "model/hotspot.h"
+#include "editor/hotspot.h"
+#include "editor/hotspotlayer.h"
 #include "model/mapmarkup.h"
 #include "model/shape.h"
 
@@ -45,7 +46,7 @@ bool Tfrmtavrel::PictureKeyPress(QKeyEvent *event)
         return false;
     const bool grow = modifiers & Qt::ShiftModifier;
     const int step = modifiers & Qt::ControlModifier ? BigStep : 1;
-    const TShapeType shape = SelectedHotSpot()->Shape();
+    const TShapeType shape = FDocument->Area(FDocument->Selected()).Area.Shape;
     EditSelected(grow ? tr("Resize Hotspot") : tr("Move Hotspot"), grow ? TStepKind::Grow : TStepKind::Nudge,
                  [&](THotSpotState &s) { s.Area.ImageBounds = KeyedImageBounds(shape, s.Area.ImageBounds, direction, step, grow); });
     ShowCoordinates(SelectedHotSpot());
@@ -61,19 +62,17 @@ void Tfrmtavrel::InsertAtKeyboard()
     const QPoint middle = shown.topLeft() + QPoint(shown.width() / 2, shown.height() / 2);
     const QPoint centre = BoxToImage(shown.isEmpty() ? ViewCentre() : middle, View());
     const QRect bounds(centre - QPoint(side / 2, side / 2), QSize(side, side));
-    FHistory->push(new THotSpotStep(*this, tr("Draw Hotspot"), int(HotSpots().size()), std::nullopt,
-                                    NewHotSpotState(ShapeAtIndex(cbShape->currentIndex()), bounds)));
+    FDocument->AddArea(tr("Draw Hotspot"), NewHotSpotState(ShapeAtIndex(cbShape->currentIndex()), bounds));
     ShowSelected();
 }
 
 bool Tfrmtavrel::StepSelection(bool forward)
 {
-    const QList<THotSpot *> spots = HotSpots();
-    const qsizetype at = spots.indexOf(SelectedHotSpot());
-    const qsizetype next = at < 0 ? (forward ? 0 : spots.size() - 1) : at + (forward ? 1 : -1);
-    if (next < 0 || next >= spots.size())
+    const int at = FDocument->Selected();
+    const int next = at < 0 ? (forward ? 0 : FDocument->Count() - 1) : at + (forward ? 1 : -1);
+    if (next < 0 || next >= FDocument->Count())
         return false; // past the last: Tab goes on to the next control, as in a browser
-    Select(spots[next]);
+    FDocument->Select(next);
     ShowSelected();
     return true;
 }

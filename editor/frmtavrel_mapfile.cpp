@@ -2,12 +2,12 @@
 #include "editor/frmtavrel.h"
 
 #include "model/coords.h"
-#include "model/hotspot.h"
-#include "model/mapfile.h"
+#include "editor/hotspot.h"
+#include "files/mapfile.h"
 #include "model/mapmarkup.h"
 #include "model/mapreader.h"
 #include "model/mapsave.h"
-#include "platform/picture.h"
+#include "files/picture.h"
 #include "platform/tfiledialog.h"
 
 #include <QCoreApplication>
@@ -190,46 +190,42 @@ void Tfrmtavrel::OpenMapFile(const QString &path)
 
 bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pagePath, QStringList *notes)
 {
-    const QList<THotSpot *> current = HotSpots();
-    if (!current.isEmpty()
+    if (const int count = FDocument->Count();
+        count > 0
         && QMessageBox::question(this, windowTitle(),
-                                 tr("Replace the %n hotspot(s) of this map with the map \"%1\" from %2?", nullptr,
-                                    int(current.size()))
+                                 tr("Replace the %n hotspot(s) of this map with the map \"%1\" from %2?", nullptr, count)
                                      .arg(FromAnsi(map.Name), QFileInfo(pagePath).fileName()))
             != QMessageBox::Yes)
         return false;
-    QVector<THotSpotState> before;
-    for (const THotSpot *spot : current)
-        before.append(StateOf(spot));
-
-    eName->setText(FromAnsi(map.Name));
-    FPageMapName = map.Name;
-    cbIncludeImage->setChecked(map.ImageUsesMap);
+    TMapProperties properties = FDocument->Properties();
+    properties.Name = map.Name;
+    properties.PageName = map.Name;
+    properties.IncludeImage = map.ImageUsesMap;
+    std::optional<QImage> picture;
     if (map.ImageUsesMap) {
         // The page's picture, or none: never its location with another picture's size.
-        const QString source = FromAnsi(map.ImageSource);
         QString why;
-        std::optional<QImage> picture = LoadPagePicture(map.ImageSourceValue, pagePath, &why);
-        if (!picture)
+        picture = LoadPagePicture(map.ImageSourceValue, pagePath, &why);
+        if (!picture) {
             notes->append(tr("The page's picture %1 was not loaded: %2. The map is shown without a picture; "
-                             "Open Image loads one.").arg(source, why));
-        if (picture)
+                             "Open Image loads one.").arg(FromAnsi(map.ImageSource), why));
+            picture = QImage();
+        } else {
             ReleaseHint(); // an earlier picture's refusal no longer holds
-        Image1->SetPicture(picture ? std::move(*picture) : QImage());
-        eImage->setText(source);
-        FPictureLocation = source;
+        }
+        properties.ImageLocation = properties.PictureLocation = map.ImageSource;
     } else {
         // The picture shown stays, with the location it came from.
-        eImage->setText(FPictureLocation);
+        properties.ImageLocation = properties.PictureLocation;
     }
-    // One step brings the earlier hotspots back; the name, the picture and its location are
-    // not in the history.
-    QVector<THotSpotState> after;
+    QVector<THotSpotState> areas;
+    areas.reserve(map.Areas.size());
     for (const TAreaValues &area : map.Areas) {
         THotSpotState state = NewHotSpotState(area.Shape, area.ImageBounds);
         state.Area = area;
-        after.append(state);
+        areas.append(state);
     }
-    FHistory->push(new TAllHotSpotsStep(*this, tr("Open Map"), std::move(before), std::move(after)));
+    // One step: undone, it gives back the whole map as it was, picture and all.
+    FDocument->ReplaceMap(tr("Open Map"), properties, areas, std::move(picture));
     return true;
 }

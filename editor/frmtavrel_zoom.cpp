@@ -4,13 +4,12 @@
 #include "editor/frmtavrel.h"
 
 #include "model/coords.h"
-#include "model/hotspot.h"
+#include "editor/hotspotlayer.h"
 
 #include <QScrollBar>
 #include <algorithm>
 
 namespace {
-constexpr int ZoomPanel = 3;
 constexpr int WheelNotch = 120; // as QWheelEvent counts one notch of a common wheel
 } // namespace
 
@@ -21,24 +20,19 @@ void Tfrmtavrel::ZoomTo(TScale zoom, QPoint anchor)
         return;
     // At 100 % the band is in the picture's pixels, elsewhere on the screen: take it away
     // as it was drawn and draw it again as it is drawn now.
-    if (FDrawing)
-        DrawRubberBand(FStartPoint, FEndPoint, pmNotXor);
-    const TView target = ZoomedAbout(View(), zoom, anchor);
-    Image1->SetZoom(zoom);
-    FollowZoom();
-    // The picture sits at the scroll box's origin, so its offset is the scroll position's negative.
-    ScrollBox1->horizontalScrollBar()->setValue(-target.PictureOffset.x());
-    ScrollBox1->verticalScrollBar()->setValue(-target.PictureOffset.y());
-    if (FDrawing)
-        DrawRubberBand(FStartPoint, FEndPoint, pmNotXor);
+    FDrawingTool.Redrawing([&] {
+        const TView target = ZoomedAbout(View(), zoom, anchor);
+        Image1->SetZoom(zoom);
+        FollowZoom();
+        // The picture sits at the scroll box's origin, so its offset is the scroll position's negative.
+        ScrollBox1->horizontalScrollBar()->setValue(-target.PictureOffset.x());
+        ScrollBox1->verticalScrollBar()->setValue(-target.PictureOffset.y());
+    });
 }
 
 void Tfrmtavrel::FollowZoom()
 {
-    // Each from the view as it is at that moment: placing one may change the scroll range,
-    // and so scroll them all.
-    for (THotSpot *spot : HotSpots())
-        spot->FollowView(View());
+    FHotSpots->FollowView();
     Handle1->Follow();
     // Zoomed in by a whole number, a drag snaps to whole picture pixels, so the outline stays
     // on their edges; at other scales the release is rounded to them.

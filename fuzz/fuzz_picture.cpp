@@ -1,7 +1,7 @@
 // Any bytes as a picture file: never a crash, a hang or an allocation past the cap. Every
 // decoder runs on them: our bitmap reader, giflib and libjpeg-turbo (these two as Debian builds
 // them, without the sanitizers' instrumentation).
-#include "platform/picture.h"
+#include "files/picture.h"
 
 #include <QBuffer>
 #include <cstddef>

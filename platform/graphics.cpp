@@ -1,12 +1,5 @@
 #include "platform/graphics.h"
 
-#include <array>
-
-namespace {
-constexpr std::array<const char *, PenStyleCount> PenStyleNames = {
-    "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"};
-}
-
 Qt::PenStyle PenStyleToQt(TPenStyle style)
 {
     switch (style) {
@@ -19,18 +12,4 @@ Qt::PenStyle PenStyleToQt(TPenStyle style)
     case psInsideFrame: break;
     }
     return Qt::SolidLine;
-}
-
-QString PenStyleName(TPenStyle style)
-{
-    const int i = int(style);
-    return i >= 0 && i < PenStyleCount ? QString::fromLatin1(PenStyleNames[size_t(i)]) : QString();
-}
-
-std::optional<TPenStyle> PenStyleFromName(const QString &name)
-{
-    for (int i = 0; i < PenStyleCount; ++i)
-        if (name == QLatin1String(PenStyleNames[size_t(i)]))
-            return TPenStyle(i);
-    return std::nullopt;
 }

@@ -1,38 +1,20 @@
-// The drawing vocabulary the editor speaks: pen styles, pen modes and colours, with the values
-// and names hotspots and pickers exchange.
+// The drawing values as Qt paints them.
 #pragma once
 
+#include "model/pen.h"
+
 #include <QColor>
-#include <QString>
 #include <Qt>
-#include <cstdint>
-#include <optional>
 
-enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
-inline constexpr int PenStyleCount = 7;
-
-enum TPenMode {
-    pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
-    pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
-};
-
-enum TBrushStyle { bsSolid, bsClear };
-
-// 0x00BBGGRR, as colour values travel between the pickers and the hotspots.
-using TColor = std::uint32_t;
-inline constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000,
-                        clOlive = 0x008080, clNavy = 0x800000, clPurple = 0x800080,
-                        clTeal = 0x808000, clGray = 0x808080, clSilver = 0xC0C0C0,
-                        clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF,
-                        clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00,
-                        clWhite = 0xFFFFFF;
+inline QRgb ColorToRgb(TColor c)
+{
+    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
 inline QColor ColorToQColor(TColor c)
 {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    return QColor(ColorToRgb(c));
 }
 
 // Qt's nearest pen style; psInsideFrame draws solid, like psSolid at one pixel.
 Qt::PenStyle PenStyleToQt(TPenStyle style);
-QString PenStyleName(TPenStyle style);
-std::optional<TPenStyle> PenStyleFromName(const QString &name);

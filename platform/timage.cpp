@@ -10,11 +10,6 @@
 static_assert(MaxImageCoordinate == QWIDGETSIZE_MAX);
 
 namespace {
-QRgb ToRgb(TColor c)
-{
-    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
 QRgb Apply(TPenMode mode, QRgb pen, QRgb dst)
 {
     constexpr QRgb opaque = 0xFF000000, rgb = 0x00FFFFFF;
@@ -85,7 +80,7 @@ void TCanvas::Combine(const QRect &area, TColor color)
     const QRect clipped = area & picture.rect();
     if (clipped.isEmpty())
         return;
-    const QRgb pen = ToRgb(color);
+    const QRgb pen = ColorToRgb(color);
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
         for (int x = clipped.left(); x <= clipped.right(); ++x)

@@ -1,8 +1,6 @@
 #include "platform/topenpicturedialog.h"
 
-#include "model/regularfile.h"
-#include "platform/picture.h"
-
+#include <QFile>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -36,15 +34,13 @@ bool TOpenPictureDialog::Execute()
 
 void TOpenPictureDialog::ShowPreview(const QString &path)
 {
-    // Read as the loader reads: a pipe chosen in the list must not stall the dialog, and a
-    // picture that will not open is not shown as if it would.
     QFile file;
-    QString why;
-    if (path.isEmpty() || !OpenRegularFile(path, file, &why)) {
+    const std::optional<bool> loads = path.isEmpty() || !OpenForPreview ? std::nullopt : OpenForPreview(path, file);
+    if (!loads) {
         FPreview->clear();
         return;
     }
-    if (!LoadablePictureKind(SniffPictureKind(file.peek(11)))) {
+    if (!*loads) {
         FPreview->setText(tr("(does not open)"));
         return;
     }

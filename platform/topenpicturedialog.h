@@ -4,6 +4,10 @@
 
 #include "platform/tfiledialog.h"
 
+#include <functional>
+#include <optional>
+
+class QFile;
 class QLabel;
 
 class TOpenPictureDialog : public TFileDialog {
@@ -13,6 +17,11 @@ public:
     explicit TOpenPictureDialog(QWidget *parent = nullptr);
 
     bool Execute();
+
+    // Opens `path` into `file` for the preview: nothing when it is no file to preview, false
+    // when it is one that would not load. Set by whoever knows which pictures load; without
+    // it, nothing is previewed.
+    std::function<std::optional<bool>(const QString &path, QFile &file)> OpenForPreview;
 
 private:
     void ShowPreview(const QString &path);

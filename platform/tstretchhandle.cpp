@@ -224,8 +224,12 @@ void TStretchHandle::Place(const QRect &handleBounds, bool byKey)
     if (!FControl)
         return;
     const QRect before = FControl->geometry();
-    FControl->setGeometry(handleBounds.adjusted(Before, Before, -After, -After));
-    emit OnMoved(this, before, FControl->geometry(), byKey);
+    const QRect after = handleBounds.adjusted(Before, Before, -After, -After);
+    if (MovesControl)
+        FControl->setGeometry(after);
+    emit OnMoved(this, before, after, byKey);
+    if (!MovesControl && FControl)
+        Follow();
 }
 
 void TStretchHandle::ShowOutline(const QRect &b)

@@ -42,6 +42,9 @@ public:
     void SetSecondaryColor(const QColor &color);
 
     int GridX = 1, GridY = 1;
+    // Whether the handle moves the control itself before reporting the move; when not, whoever
+    // hears OnMoved moves it (or not), and the handle frames the control where it then is.
+    bool MovesControl = true;
     // Where a drag may take the control, in the parent's coordinates: by default the parent's
     // client area; a scrolled parent may give all it can scroll to.
     std::function<QRect()> DragArea;
@@ -56,7 +59,8 @@ public:
 
 signals:
     void OnMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
-    // The attached control was moved or resized; its bounds in the parent before and after.
+    // The attached control was moved or resized (or, without MovesControl, is to be); its bounds
+    // in the parent before and after.
     // ByKey tells an arrow-key nudge from the end of a drag.
     void OnMoved(QObject *Sender, const QRect &Before, const QRect &After, bool ByKey);
 

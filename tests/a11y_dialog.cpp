@@ -2,7 +2,7 @@
 // to read; it runs until the client's driver ends it.
 #include "editor/frmtavrel.h"
 #include "editortest.h"
-#include "model/hotspot.h"
+#include "editor/hotspot.h"
 
 int main(int argc, char **argv)
 {

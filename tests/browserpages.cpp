@@ -1,6 +1,6 @@
 // Writes what Save Map makes of a page after typical edits, for comparing what a browser builds
 // from the page before and after: browserpages PAGE OUT. Prints how many areas the map gained.
-#include "model/mapfile.h"
+#include "files/mapfile.h"
 #include "model/mapreader.h"
 #include "model/mapsave.h"
 

@@ -2,7 +2,7 @@
 // is, and the fix it offers for an image location on this computer.
 #include "editor/frmtavrel.h"
 #include "editortest.h"
-#include "model/hotspot.h"
+#include "editor/hotspot.h"
 
 #include <QListWidget>
 #include <QMenu>

@@ -2,7 +2,7 @@
 // whenever the dialog goes idle.
 #include "editor/frmtavrel.h"
 #include "editortest.h"
-#include "model/hotspot.h"
+#include "editor/hotspot.h"
 
 #include <QListWidget>
 
@@ -95,9 +95,11 @@ void TestDetails::panelStates()
     THotSpot *spot = Draw({20, 20}, {80, 60});
     check(true);
     QCOMPARE(Form->eCoord->text(), QStringLiteral("20,20,80,60"));
-    spot->URL = "a.html";
-    spot->Title = "A";
-    spot->Target = "_Top";
+    THotSpotState values = Form->Document().Area(0);
+    values.Area.URL = "a.html";
+    values.Area.Title = "A";
+    values.Area.Target = "_Top";
+    Form->Document().EditArea({}, 0, values);
     SpinIdle();
     QCOMPARE(Form->eURL->text(), QStringLiteral("a.html"));
     QCOMPARE(Form->eTitle->text(), QStringLiteral("A"));

@@ -2,7 +2,7 @@
 // walking it forward gives the end; driven through real input events.
 #include "editor/frmtavrel.h"
 #include "editortest.h"
-#include "model/hotspot.h"
+#include "editor/hotspot.h"
 
 #include <QTemporaryDir>
 #include <array>

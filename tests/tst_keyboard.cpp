@@ -3,7 +3,7 @@
 #include "editor/frmtavrel.h"
 #include "editortest.h"
 #include "model/coords.h"
-#include "model/hotspot.h"
+#include "editor/hotspot.h"
 
 #include <QAccessible>
 #include <QScrollArea>
@@ -137,7 +137,11 @@ void TestKeyboard::tabStepsThroughTheAreas()
     DragOn(Form->Image1, {20, 20}, {60, 60});
     DragOn(Form->Image1, {100, 20}, {140, 60});
     DragOn(Form->Image1, {200, 20}, {240, 60});
-    Form->HotSpots()[1]->URL = "b.html";
+    {
+        THotSpotState values = Form->Document().Area(1);
+        values.Area.URL = "b.html";
+        Form->Document().EditArea({}, 1, values);
+    }
     QTest::mouseClick(Form->Image1, Qt::LeftButton, {}, {390, 290}); // nothing selected
     Form->ScrollBox1->setFocus();
     const auto selected = [this] { return int(Form->HotSpots().indexOf(qobject_cast<THotSpot *>(Form->Handle1->AttachedControl()))); };
@@ -311,7 +315,11 @@ void TestKeyboard::screenReaderReadsTheMap()
     QTest::mouseClick(Form->Image1, Qt::LeftButton, {}, {390, 290}); // nothing selected
     Form->cbShape->setCurrentIndex(1);
     DragOn(Form->Image1, {20, 20}, {61, 60});
-    Form->HotSpots()[1]->Title = "Round";
+    {
+        THotSpotState values = Form->Document().Area(1);
+        values.Area.Title = "Round";
+        Form->Document().EditArea({}, 1, values);
+    }
     SpinIdle();
     QCOMPARE(name(Form->HotSpots()[0]), QStringLiteral("Area 1, rectangle 185,135,215,165, link a.html, alt Door"));
     QCOMPARE(role(Form->HotSpots()[0]), QAccessible::Link);

@@ -3,8 +3,8 @@
 #include "editor/frmtavrel.h"
 #include "editortest.h"
 #include "model/coords.h"
-#include "model/hotspot.h"
-#include "model/mapfile.h"
+#include "editor/hotspot.h"
+#include "files/mapfile.h"
 #include "model/mapmarkup.h"
 #include "model/mapreader.h"
 

@@ -1,7 +1,7 @@
 // Maps in pages, on plain values: what Open Map reads out of a page, and what Save Map writes
 // into a file that is already there.
 #include "model/coords.h"
-#include "model/mapfile.h"
+#include "files/mapfile.h"
 #include "model/mapreader.h"
 #include "model/mapsave.h"
 

@@ -1,4 +1,4 @@
-#include "platform/picture.h"
+#include "files/picture.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "editor/frmtavrel.h"
 #include "editor/toolpictures.h"
 #include "editortest.h"
-#include "model/hotspot.h"
+#include "editor/hotspot.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "model/hotspot.h"
+#include "editor/hotspot.h"
 
 #include "model/coords.h"
 

@@ -3,7 +3,7 @@
 // every size claim checked against the cap before a byte of pixels is allocated.
 #pragma once
 
-#include "platform/picture.h"
+#include "files/picture.h"
 
 #include <QImage>
 #include <QtGlobal>

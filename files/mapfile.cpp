@@ -1,6 +1,6 @@
-#include "model/mapfile.h"
+#include "files/mapfile.h"
 
-#include "model/regularfile.h"
+#include "files/regularfile.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 // JFIF JPEGs through libjpeg-turbo, decoded in BGRX order straight into the picture's rows:
 // on a little-endian machine that is Format_RGB32, fourth byte 0xFF included. libjpeg reports
 // errors by calling back; ours jump back here instead of ending the process.
-#include "platform/picturedecoders.h"
-#include "platform/picturememory.h"
+#include "files/picturedecoders.h"
+#include "files/picturememory.h"
 
 #include <QtGlobal>
 #include <csetjmp>

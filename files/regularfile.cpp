@@ -1,4 +1,4 @@
-#include "model/regularfile.h"
+#include "files/regularfile.h"
 
 #include <QCoreApplication>
 

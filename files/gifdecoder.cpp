@@ -1,7 +1,7 @@
 // The first frame of a GIF through giflib, one row at a time: giflib turns the LZW codes into
 // colour indices in a reused row, and the row's colours go straight into the picture.
-#include "platform/picturedecoders.h"
-#include "platform/picturememory.h"
+#include "files/picturedecoders.h"
+#include "files/picturememory.h"
 
 #include <array>
 #include <cstring>

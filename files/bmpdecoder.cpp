@@ -1,7 +1,7 @@
 // Bitmaps, decoded by hand: the format is simple, and a reader of our own writes each row once,
 // straight into the picture, and knows exactly which pixels a file defines.
-#include "platform/picturedecoders.h"
-#include "platform/picturememory.h"
+#include "files/picturedecoders.h"
+#include "files/picturememory.h"
 
 #include <QtEndian>
 #include <algorithm>

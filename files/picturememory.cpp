@@ -1,4 +1,4 @@
-#include "platform/picturememory.h"
+#include "files/picturememory.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "platform/picture.h"
+#include "files/picture.h"
 
-#include "model/regularfile.h"
-#include "platform/picturedecoders.h"
-#include "platform/picturememory.h"
+#include "files/regularfile.h"
+#include "files/picturedecoders.h"
+#include "files/picturememory.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,0 +1,172 @@
+#include "document/mapdocument.h"
+
+#include "document/mapsteps.h"
+
+#include <QUndoStack>
+
+TMapDocument::TMapDocument(QObject *parent) : QObject(parent), FHistory(new QUndoStack(this))
+{
+    FHistory->setUndoLimit(1000);
+}
+
+TMapValues TMapDocument::Values() const
+{
+    TMapValues map;
+    map.Name = FProperties.Name;
+    map.ImageLocation = FProperties.ImageLocation;
+    map.LocationLoaded = FProperties.ImageLocation == FProperties.PictureLocation;
+    map.IncludeImage = FProperties.IncludeImage;
+    map.PictureSize = FPictureSize;
+    map.PageName = FProperties.PageName;
+    map.Areas.reserve(FAreas.size());
+    for (const THotSpotState &state : FAreas)
+        map.Areas.append(state.Area);
+    return map;
+}
+
+void TMapDocument::Select(int index)
+{
+    if (index < -1 || index >= Count())
+        index = -1;
+    if (index == FSelected)
+        return;
+    FSelected = index;
+    emit SelectionChanged(index);
+}
+
+void TMapDocument::AddArea(const QString &text, const THotSpotState &state)
+{
+    FHistory->push(new TAreaStep(*this, text, Count(), std::nullopt, state));
+}
+
+void TMapDocument::DeleteArea(const QString &text, int index)
+{
+    if (index >= 0 && index < Count())
+        FHistory->push(new TAreaStep(*this, text, index, FAreas[index], std::nullopt));
+}
+
+void TMapDocument::EditArea(const QString &text, int index, const THotSpotState &state, TStepKind kind, int run)
+{
+    if (index >= 0 && index < Count() && FAreas[index] != state)
+        FHistory->push(new TAreaStep(*this, text, index, FAreas[index], state, kind, run));
+}
+
+void TMapDocument::MoveArea(const QString &text, int from, int to)
+{
+    if (from != to && from >= 0 && from < Count() && to >= 0 && to < Count())
+        FHistory->push(new TMoveAreaStep(*this, text, from, to));
+}
+
+void TMapDocument::EditProperties(const QString &text, const TMapProperties &properties)
+{
+    if (properties != FProperties)
+        FHistory->push(new TPropertiesStep(*this, text, FProperties, properties));
+}
+
+void TMapDocument::ReplaceMap(const QString &text, const TMapProperties &properties, const QVector<THotSpotState> &areas,
+                              std::optional<QImage> picture)
+{
+    FHistory->push(new TReplaceMapStep(*this, text, areas, properties, std::move(picture)));
+}
+
+void TMapDocument::SetName(const QByteArray &name)
+{
+    if (name == FProperties.Name)
+        return;
+    FProperties.Name = name;
+    emit PropertiesChanged();
+    Touch();
+}
+
+void TMapDocument::SetImageLocation(const QByteArray &location, bool pictured)
+{
+    if (location == FProperties.ImageLocation && (!pictured || location == FProperties.PictureLocation))
+        return;
+    FProperties.ImageLocation = location;
+    if (pictured)
+        FProperties.PictureLocation = location;
+    emit PropertiesChanged();
+    Touch();
+}
+
+void TMapDocument::SetIncludeImage(bool include)
+{
+    if (include == FProperties.IncludeImage)
+        return;
+    FProperties.IncludeImage = include;
+    emit PropertiesChanged();
+    Touch();
+}
+
+void TMapDocument::SetPictureSize(QSize size)
+{
+    if (size == FPictureSize)
+        return;
+    FPictureSize = size;
+    Touch();
+}
+
+void TMapDocument::PutArea(int index, const std::optional<THotSpotState> &state, bool inserting)
+{
+    if (!state) {
+        if (FSelected == index)
+            Select(-1);
+        else if (FSelected > index)
+            --FSelected; // the same area, one place on
+        FAreas.remove(index);
+        emit AreaRemoved(index);
+        Touch();
+        return;
+    }
+    if (inserting) {
+        FAreas.insert(index, *state);
+        if (FSelected >= index)
+            ++FSelected;
+        emit AreaInserted(index);
+    } else {
+        FAreas[index] = *state;
+        emit AreaChanged(index);
+    }
+    Touch();
+    Select(index);
+}
+
+void TMapDocument::PutMove(int from, int to)
+{
+    FAreas.move(from, to);
+    if (FSelected == from)
+        FSelected = to;
+    else if (from < FSelected && FSelected <= to)
+        --FSelected;
+    else if (to <= FSelected && FSelected < from)
+        ++FSelected;
+    emit AreaMoved(from, to);
+    Touch();
+}
+
+void TMapDocument::PutProperties(const TMapProperties &properties)
+{
+    FProperties = properties;
+    emit PropertiesChanged();
+    Touch();
+}
+
+void TMapDocument::PutMap(const TMapProperties &properties, const QVector<THotSpotState> &areas, QImage *picture,
+                          QSize pictureSize)
+{
+    Select(-1);
+    FProperties = properties;
+    if (picture)
+        emit PictureExchanged(*picture);
+    FPictureSize = pictureSize;
+    FAreas = areas;
+    emit AreasReset();
+    emit PropertiesChanged();
+    Touch();
+}
+
+void TMapDocument::Touch()
+{
+    ++FRevision;
+    emit Changed();
+}
