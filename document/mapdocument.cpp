@@ -109,19 +109,18 @@ void TMapDocument::SetPictureSize(QSize size)
 void TMapDocument::PutArea(int index, const std::optional<THotSpotState> &state, bool inserting)
 {
     if (!state) {
-        if (FSelected == index)
-            Select(-1);
-        else if (FSelected > index)
-            --FSelected; // the same area, one place on
+        const int selected = FSelected;
         FAreas.remove(index);
         emit AreaRemoved(index);
+        // The same area one place on, or none.
+        Select(selected == index ? -1 : selected > index ? selected - 1 : selected);
         Touch();
         return;
     }
     if (inserting) {
         FAreas.insert(index, *state);
         if (FSelected >= index)
-            ++FSelected;
+            ++FSelected; // told below, as the new area is selected
         emit AreaInserted(index);
     } else {
         FAreas[index] = *state;
@@ -134,14 +133,11 @@ void TMapDocument::PutArea(int index, const std::optional<THotSpotState> &state,
 void TMapDocument::PutMove(int from, int to)
 {
     FAreas.move(from, to);
-    if (FSelected == from)
-        FSelected = to;
-    else if (from < FSelected && FSelected <= to)
-        --FSelected;
-    else if (to <= FSelected && FSelected < from)
-        ++FSelected;
     emit AreaMoved(from, to);
     Touch();
+    // The same area, in its new place.
+    const int s = FSelected;
+    Select(s == from ? to : from < s && s <= to ? s - 1 : to <= s && s < from ? s + 1 : s);
 }
 
 void TMapDocument::PutProperties(const TMapProperties &properties)

@@ -80,6 +80,7 @@ signals:
     void AreaChanged(int index);
     void AreaMoved(int from, int to);
     void AreasReset();
+    // The selected area, or its place, changed.
     void SelectionChanged(int index);
     void PropertiesChanged();
     // The picture is to be replaced by `picture`, and the one it replaces handed back in it;

@@ -72,8 +72,10 @@ void Tfrmtavrel::HotSpotCreated(THotSpot *spot)
 
 void Tfrmtavrel::FollowSelection(int index)
 {
-    if (THotSpot *spot = FHotSpots->Spot(index))
-        Select(spot);
+    if (THotSpot *spot = FHotSpots->Spot(index)) {
+        if (spot != Handle1->AttachedControl()) // not when the same area only changed place
+            Select(spot);
+    }
     else
         Handle1->Detach();
 }

@@ -408,6 +408,14 @@ void TestMapFile::openOverAShownPicture()
     QVERIFY(Form->eImage->text().endsWith("pic.png"));
     QCOMPARE(Form->Image1->Picture().size(), QSize(300, 200));
 
+    Form->eName->setText(QStringLiteral("mine"));
+    // Everything Open Map replaces, for one undo to give back and one redo to bring again.
+    const auto whole = [this] {
+        return std::tuple(Form->eName->text(), Form->eImage->text(), Form->cbIncludeImage->isChecked(),
+                          Form->Image1->Picture().size(), Form->MapValues());
+    };
+    const auto before = whole();
+
     const QString file = Dir.filePath(QStringLiteral("page.html"));
     Write(file, page);
     const QString message = ChooseFileAndRead(Form, "actOpen", file, !told.isEmpty());
@@ -417,6 +425,11 @@ void TestMapFile::openOverAShownPicture()
     QCOMPARE(Form->eImage->text(), location);
     QCOMPARE(Form->Image1->Picture().size(), size.isValid() ? size : QSize(0, 0));
     QCOMPARE(Form->Image1->size(), size.isValid() ? size : QSize(0, 0));
+    const auto after = whole();
+    Form->actUndo->trigger();
+    QVERIFY(before == whole());
+    Form->actRedo->trigger();
+    QVERIFY(after == whole());
     Form->cbIncludeImage->setChecked(true);
     const QByteArray image = size.isValid() ? "<IMG src=\"" + location.toUtf8() + "\" border=\"0\" width=\""
             + QByteArray::number(size.width()) + "\" height=\"" + QByteArray::number(size.height()) + "\" usemap=\"#m\">\n"
