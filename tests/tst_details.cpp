@@ -360,7 +360,8 @@ void TestDetails::mapCheckFollowsTheWork()
         QTest::keyClick(Form->Handle1, Qt::Key_Right);
     SpinIdle();
     QCOMPARE(lines(), QStringList({"Area 2: it has no alternative text: screen readers read out its link instead, and validators report it"}));
-    delete second;
+    QCOMPARE(Form->Handle1->AttachedControl(), second);
+    Form->actHotSpotDelete->trigger();
     SpinIdle();
     QVERIFY(Form->lbMapCheck->isHidden());
 }
