@@ -1,13 +1,15 @@
 // What one pointer event costs in the editor, with the repaint it causes: a rubber-band move
 // on a small and a huge picture, also zoomed far out and far in, a step of a handle drag, and
-// hover and click among few and many hotspots. None of these should grow with the picture or
-// the zoom, nor much with the hotspots. And what a zoom step costs against a plain repaint.
+// hover, click, a key in a field, a nudge and its undo among few and many hotspots, each until
+// the editor is idle again. None of these should grow with the picture or the zoom, nor much
+// with the hotspots. And what a zoom step costs against a plain repaint.
 #include "editor/frmtavrel.h"
 #include "model/coords.h"
 #include "editor/hotspot.h"
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -35,6 +37,24 @@ std::unique_ptr<Tfrmtavrel> OpenEditor(int pictureSide, int hotSpots)
 }
 
 QWindow *Window(Tfrmtavrel &form) { return form.windowHandle(); }
+
+// Runs the event loop until the editor has nothing left to do: every repaint made and, when the
+// map changed since `revision`, the map check done and shown.
+void UntilIdle(Tfrmtavrel &form, quint64 revision)
+{
+    QSignalSpy checked(&form, &Tfrmtavrel::MapChecked);
+    QCoreApplication::processEvents();
+    if (form.Document().Revision() != revision && checked.isEmpty())
+        (void)checked.wait(10'000);
+    QCoreApplication::processEvents();
+}
+
+// Settles the editor before a measured step: its map checked, nothing waiting.
+void Settle(Tfrmtavrel &form)
+{
+    UntilIdle(form, 0);
+    QTest::qWait(20);
+}
 QPoint InWindow(Tfrmtavrel &form, QWidget *w, QPoint p) { return w->mapTo(&form, p); }
 
 // Zooms by the commands, then shows the picture's top-left corner.
@@ -112,25 +132,72 @@ void HandleDragStep(benchmark::State &state)
 void Hover(benchmark::State &state)
 {
     auto form = OpenEditor(800, int(state.range(0)));
+    Settle(*form);
     QWindow *window = Window(*form);
-    const QPoint spot = InWindow(*form, form->Image1, {13, 13}); // over the first hotspot
     int i = 0;
     for (auto _ : state) {
-        QTest::mouseMove(window, spot + QPoint(i++ & 1, 0));
-        QCoreApplication::processEvents();
+        // From hotspot to hotspot, each read out in the status bar.
+        const QPoint spot = InWindow(*form, form->Image1, (i++ & 1) ? QPoint(13, 13) : QPoint(21, 13));
+        const quint64 revision = form->Document().Revision();
+        QTest::mouseMove(window, spot);
+        UntilIdle(*form, revision);
     }
 }
 
 void Click(benchmark::State &state)
 {
     auto form = OpenEditor(800, int(state.range(0)));
+    Settle(*form);
     QWindow *window = Window(*form);
     int i = 0;
     for (auto _ : state) {
         // Alternate between two hotspots, so every click moves the selection and the handle.
         const QPoint spot = InWindow(*form, form->Image1, (i++ & 1) ? QPoint(13, 13) : QPoint(21, 13));
+        const quint64 revision = form->Document().Revision();
         QTest::mouseClick(window, Qt::LeftButton, {}, spot);
-        QCoreApplication::processEvents();
+        UntilIdle(*form, revision);
+    }
+}
+
+// One key in the link field of a selected hotspot: the step, the markup's check, the repaint.
+void KeyInURL(benchmark::State &state)
+{
+    auto form = OpenEditor(800, int(state.range(0)));
+    QTest::mouseClick(Window(*form), Qt::LeftButton, {}, InWindow(*form, form->Image1, {13, 13}));
+    form->eURL->setFocus();
+    Settle(*form);
+    int i = 0;
+    for (auto _ : state) {
+        const quint64 revision = form->Document().Revision();
+        QTest::keyClick(form->eURL, (i++ & 1) ? Qt::Key_Backspace : Qt::Key_A);
+        UntilIdle(*form, revision);
+    }
+}
+
+// An arrow key on the handle of a selected hotspot, and Ctrl+Z of such a nudge.
+void NudgeAndUndo(benchmark::State &state)
+{
+    auto form = OpenEditor(800, int(state.range(0)));
+    const bool undo = state.range(1) != 0;
+    QTest::mouseClick(Window(*form), Qt::LeftButton, {}, InWindow(*form, form->Image1, {13, 13}));
+    Settle(*form);
+    int i = 0;
+    for (auto _ : state) {
+        if (undo) {
+            state.PauseTiming();
+            QTest::keyClick(form->Handle1, Qt::Key_Right);
+            form->ScrollBox1->setFocus(); // a run of nudges ends: each Ctrl+Z undoes one
+            QTest::keyClick(form->ScrollBox1, Qt::Key_Down);
+            form->Handle1->setFocus();
+            Settle(*form);
+            state.ResumeTiming();
+        }
+        const quint64 revision = form->Document().Revision();
+        if (undo)
+            form->actUndo->trigger();
+        else
+            QTest::keyClick(form->Handle1, (i++ & 1) ? Qt::Key_Left : Qt::Key_Right);
+        UntilIdle(*form, revision);
     }
 }
 } // namespace
@@ -140,6 +207,8 @@ BENCHMARK(ZoomStep)->Args({0, 0})->Args({2, -3})->Args({2, 2})->Args({2, 0})->Ar
 BENCHMARK(HandleDragStep)->Arg(400)->Arg(8000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Hover)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Click)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeyInURL)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NudgeAndUndo)->Args({20, 0})->Args({2000, 0})->Args({20, 1})->Args({2000, 1})->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

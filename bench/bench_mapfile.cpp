@@ -68,6 +68,31 @@ void OpenMapPage(benchmark::State &state)
     }
 }
 
+// Undo of an Open Map, then the redo measured until the map is checked and shown again.
+void RedoOpenMap(benchmark::State &state)
+{
+    const QTemporaryDir dir;
+    const QString page = MapPage(dir, int(state.range(0)));
+    auto form = ShownEditor();
+    form->OpenMapFile(page);
+    QSignalSpy checked(form.get(), &Tfrmtavrel::MapChecked);
+    (void)checked.wait(60'000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        form->actUndo->trigger();
+        (void)checked.wait(60'000);
+        QCoreApplication::processEvents();
+        checked.clear();
+        state.ResumeTiming();
+        form->actRedo->trigger();
+        if (!checked.wait(60'000))
+            state.SkipWithError("the map check did not finish");
+        QCoreApplication::processEvents();
+    }
+    if (form->HotSpots().size() != state.range(0))
+        state.SkipWithError("the map did not come back whole");
+}
+
 void CloseDialog(benchmark::State &state)
 {
     const QTemporaryDir dir;
@@ -164,5 +189,6 @@ void SaveHostilePage(benchmark::State &state)
 
 BENCHMARK(OpenHostilePage)->DenseRange(psPlain, psDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveHostilePage)->DenseRange(psPlain, psDeep)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenMapPage)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenMapPage)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedoOpenMap)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CloseDialog)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
