@@ -102,15 +102,9 @@ void TCanvas::Rectangle(QPoint p1, QPoint p2)
         || PenMode == pmNop;
     if (!fillIsNoop && inside.isValid())
         Combine(inside, BrushColor);
-    // Four strips that never overlap, so each outline pixel is combined exactly once.
-    Combine(QRect(left, top, right - left, 1), PenColor);
-    if (bottom - top > 1)
-        Combine(QRect(left, bottom - 1, right - left, 1), PenColor);
-    if (bottom - top > 2) {
-        Combine(QRect(left, top + 1, 1, bottom - top - 2), PenColor);
-        if (right - left > 1)
-            Combine(QRect(right - 1, top + 1, 1, bottom - top - 2), PenColor);
-    }
+    // Strips that never overlap, so each outline pixel is combined exactly once.
+    for (const QRect &strip : OutlineStrips(QRect(left, top, right - left, bottom - top)))
+        Combine(strip, PenColor);
 }
 
 TImage::TImage(QWidget *parent) : QWidget(parent)
