@@ -2,6 +2,7 @@
 #include "editor/frmtavrel.h"
 
 #include "editor/accessibility.h"
+#include "editor/detailpanel.h"
 #include "editor/hotspotlayer.h"
 #include "editor/toolpictures.h"
 #include "model/coords.h"
@@ -29,6 +30,7 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner), FDocument(new TMapDocum
     setupUi(this);
     FHotSpots = new THotSpotLayer(*FDocument, *Image1, *ScrollBox1->viewport());
     connect(FHotSpots, &THotSpotLayer::Created, this, &Tfrmtavrel::HotSpotCreated);
+    FDetails = new TDetailPanel(*FDocument, *FHotSpots, *this, this);
     connect(FDocument, &TMapDocument::SelectionChanged, this, &Tfrmtavrel::FollowSelection);
     connect(FDocument, &TMapDocument::AreaChanged, this, [this](int index) {
         if (index == FDocument->Selected()) { // the focus stays where the user is typing
@@ -75,7 +77,7 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner), FDocument(new TMapDocum
     Handle1->MovesControl = false;
     Handle1->DragArea = [this] { return ScrollBox1->viewport()->rect() | Image1->geometry(); };
     // Typing in another field, or anywhere else, ends a run of typing.
-    FFocusMoves = connect(qApp, &QApplication::focusChanged, this, [this] { ++FEditRun; });
+    FFocusMoves = connect(qApp, &QApplication::focusChanged, FDetails, &TDetailPanel::EndRun);
     FormCreate();
 }
 

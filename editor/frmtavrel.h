@@ -25,6 +25,7 @@ class QTimer;
 class TActionList;
 class TApplicationEvents;
 class THotSpot;
+class TDetailPanel;
 class THotSpotLayer;
 struct TReadMap;
 struct TScale;
@@ -139,9 +140,6 @@ private:
     // Ctrl+click: the hotspot under `box` beneath the selected one, from the top again after
     // the lowest.
     void SelectBeneath(QPoint box);
-    // The selected hotspot as `edit` changes it, as a step of the history; steps of one `kind`
-    // in a run become one.
-    void EditSelected(const QString &text, TStepKind kind, const std::function<void(THotSpotState &)> &edit);
     // Replaces the map with one read from a page; false when the user keeps the current one.
     // What the user should know of it is added to `notes`.
     bool ReplaceMap(const TReadMap &map, const QString &pagePath, QStringList *notes);
@@ -150,8 +148,6 @@ private:
     void KeepingFocusOutOfFields(const std::function<void()> &step);
     // Sets an action's hint, and the hint panel's when it shows the old one.
     void ShowActionHint(QAction *action, const QString &hint);
-    void SetDetailsEnabled(bool enabled);
-    void ShowCoordinates(const THotSpot *spot);
     bool CheckMapName();
     // Keys on the picture or the selected hotspot; true when taken.
     bool PictureKeyPress(QKeyEvent *event);
@@ -167,7 +163,6 @@ private:
 
     TActionList *ActionList1;
     TApplicationEvents *ApplicationEvents1;
-    QPointer<THotSpot> FShownHotSpot; // what the detail panel showed at its last refresh
     // The map check runs on a thread of its own, one at a time; what it finds is shown only if
     // the map is still the one it looked at.
     struct TCheckJob {
@@ -198,8 +193,8 @@ private:
     TDrawingTool FDrawingTool{[this](QPoint p1, QPoint p2) { DrawRubberBand(p1, p2, pmNotXor); }};
     int FWheelTurn = 0; // of the wheel with Ctrl held, not yet a whole notch
     TMapDocument *FDocument;
-    THotSpotLayer *FHotSpots;
-    int FEditRun = 0; // changes with the focus and the selection: a run of typing ends there
+    THotSpotLayer *FHotSpots = nullptr;
+    TDetailPanel *FDetails = nullptr; // none yet while setupUi sets the fields' first values
     QMetaObject::Connection FFocusMoves;
 };
 

@@ -3,6 +3,7 @@
 #include "editor/frmtavrel.h"
 
 #include "model/coords.h"
+#include "editor/detailpanel.h"
 #include "editor/hotspot.h"
 #include "editor/hotspotlayer.h"
 #include "model/mapmarkup.h"
@@ -121,8 +122,8 @@ void Tfrmtavrel::Handle1Moved(QObject *, const QRect &Before, const QRect &After
     const QRect was = state.Area.ImageBounds;
     state.Area.ImageBounds = ByKey ? NudgedImageBounds(was, Before, After) : DraggedImageBounds(was, Before, After, View().Scale);
     FDocument->EditArea(state.Area.ImageBounds.size() != was.size() ? tr("Resize Hotspot") : tr("Move Hotspot"), index, state,
-                        ByKey ? TStepKind::Nudge : TStepKind::Single, FEditRun);
-    ShowCoordinates(SelectedHotSpot()); // at once, not only at the next idle moment
+                        ByKey ? TStepKind::Nudge : TStepKind::Single, FDetails->Run());
+    FDetails->ShowCoordinates(); // at once, not only at the next idle moment
 }
 
 void Tfrmtavrel::Handle1MouseMove(QObject *Sender, Qt::KeyboardModifiers, QPoint)

@@ -8,16 +8,6 @@
 #include <QPointer>
 #include <QUndoStack>
 
-void Tfrmtavrel::EditSelected(const QString &text, TStepKind kind, const std::function<void(THotSpotState &)> &edit)
-{
-    const int index = FDocument->Selected();
-    if (index < 0)
-        return;
-    THotSpotState state = FDocument->Area(index);
-    edit(state);
-    FDocument->EditArea(text, index, state, kind, FEditRun);
-}
-
 void Tfrmtavrel::actUndoExecute()
 {
     KeepingFocusOutOfFields([this] { FDocument->History()->undo(); });

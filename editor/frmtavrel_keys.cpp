@@ -4,6 +4,7 @@
 #include "editor/frmtavrel.h"
 
 #include "model/coords.h"
+#include "editor/detailpanel.h"
 #include "editor/hotspot.h"
 #include "editor/hotspotlayer.h"
 #include "model/mapmarkup.h"
@@ -47,9 +48,9 @@ bool Tfrmtavrel::PictureKeyPress(QKeyEvent *event)
     const bool grow = modifiers & Qt::ShiftModifier;
     const int step = modifiers & Qt::ControlModifier ? BigStep : 1;
     const TShapeType shape = FDocument->Area(FDocument->Selected()).Area.Shape;
-    EditSelected(grow ? tr("Resize Hotspot") : tr("Move Hotspot"), grow ? TStepKind::Grow : TStepKind::Nudge,
+    FDetails->EditSelected(grow ? tr("Resize Hotspot") : tr("Move Hotspot"), grow ? TStepKind::Grow : TStepKind::Nudge,
                  [&](THotSpotState &s) { s.Area.ImageBounds = KeyedImageBounds(shape, s.Area.ImageBounds, direction, step, grow); });
-    ShowCoordinates(SelectedHotSpot());
+    FDetails->ShowCoordinates();
     return true;
 }
 
