@@ -1,6 +1,7 @@
 // Driving the editor dialog as a user does, for the in-process tests.
 #pragma once
 
+#include "editor/frmtavrel.h"
 #include "testsupport.h"
 
 #include <QEventLoop>
@@ -24,6 +25,40 @@ inline void SpinIdle(int ms = 30)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// The dialog a test starts from: shown and active, with `picture` (none when null), the map
+// named `name` (unnamed when empty), at `size` (the layout's own when not valid).
+inline Tfrmtavrel *OpenEditor(const QImage &picture = {}, const QString &name = {}, QSize size = {})
+{
+    FailOnConnectionWarnings();
+    auto *form = new Tfrmtavrel;
+    if (!picture.isNull())
+        form->Image1->SetPicture(picture);
+    if (!name.isEmpty())
+        form->eName->setText(name);
+    if (size.isValid())
+        form->resize(size);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form))
+        qWarning("the dialog did not show");
+    form->activateWindow();
+    return form;
+}
+
+// Closes what a test left open, and the dialog.
+inline void CloseEditor(Tfrmtavrel *&form)
+{
+    TestSupport::closeModalWindows();
+    delete form;
+    form = nullptr;
+}
+
+inline QImage White(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    return picture;
 }
 
 inline QToolButton *ToolButtonFor(QWidget *form, const char *actionName)

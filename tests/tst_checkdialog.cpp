@@ -31,19 +31,14 @@ private:
 
 void TestCheckDialog::init()
 {
-    FailOnConnectionWarnings();
     QVERIFY(Dir.isValid());
-    Form = new Tfrmtavrel;
-    Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form));
-    Form->activateWindow();
+    Form = OpenEditor();
     SpinIdle();
 }
 
 void TestCheckDialog::cleanup()
 {
-    TestSupport::closeModalWindows();
-    delete Form;
+    CloseEditor(Form);
 }
 
 QStringList TestCheckDialog::Findings() const

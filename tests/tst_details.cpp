@@ -32,21 +32,13 @@ private:
 
 void TestDetails::init()
 {
-    FailOnConnectionWarnings();
-    Form = new Tfrmtavrel;
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    Form->Image1->SetPicture(picture);
-    Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form));
-    Form->activateWindow();
+    Form = OpenEditor(White({400, 300}));
     SpinIdle();
 }
 
 void TestDetails::cleanup()
 {
-    TestSupport::closeModalWindows();
-    delete Form;
+    CloseEditor(Form);
 }
 
 THotSpot *TestDetails::Draw(QPoint from, QPoint to)

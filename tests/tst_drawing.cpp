@@ -63,19 +63,12 @@ private:
 
 void TestDrawing::init()
 {
-    FailOnConnectionWarnings();
-    Form = new Tfrmtavrel;
-    Form->Image1->SetPicture(Striped({400, 300}));
-    Form->eName->setText("m");
-    Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form));
-    Form->activateWindow();
+    Form = OpenEditor(Striped({400, 300}), QStringLiteral("m"));
 }
 
 void TestDrawing::cleanup()
 {
-    TestSupport::closeModalWindows();
-    delete Form;
+    CloseEditor(Form);
 }
 
 void TestDrawing::dragSize_data()

@@ -51,17 +51,12 @@ private:
 
 void TestEditor::init()
 {
-    FailOnConnectionWarnings();
-    Form = new Tfrmtavrel;
-    Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form));
+    Form = OpenEditor();
 }
 
 void TestEditor::cleanup()
 {
-    TestSupport::closeModalWindows();
-    delete Form;
-    Form = nullptr;
+    CloseEditor(Form);
 }
 
 QString TestEditor::Picture(const char *name, QSize size, Qt::GlobalColor color, const char *format)

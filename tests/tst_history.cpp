@@ -135,23 +135,13 @@ private:
 
 void TestHistory::init()
 {
-    FailOnConnectionWarnings();
-    Form = new Tfrmtavrel;
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    Form->Image1->SetPicture(picture);
-    Form->eName->setText("m");
-    Form->resize(800, 600);
-    Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form));
-    Form->activateWindow();
+    Form = OpenEditor(White({400, 300}), QStringLiteral("m"), {800, 600});
     SpinIdle();
 }
 
 void TestHistory::cleanup()
 {
-    TestSupport::closeModalWindows();
-    delete Form;
+    CloseEditor(Form);
 }
 
 void TestHistory::walkingBackAndForth_data()

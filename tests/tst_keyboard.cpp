@@ -48,22 +48,14 @@ private:
 
 void TestKeyboard::init()
 {
-    FailOnConnectionWarnings();
-    Form = new Tfrmtavrel;
-    Form->Image1->SetPicture(Striped({400, 300}));
-    Form->eName->setText("m");
-    Form->resize(800, 600);
-    Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form));
-    Form->activateWindow();
+    Form = OpenEditor(Striped({400, 300}), QStringLiteral("m"), {800, 600});
     QVERIFY(QTest::qWaitForWindowActive(Form));
     Form->ScrollBox1->setFocus();
 }
 
 void TestKeyboard::cleanup()
 {
-    TestSupport::closeModalWindows();
-    delete Form;
+    CloseEditor(Form);
 }
 
 void TestKeyboard::keysMakeTheMarkup_data()

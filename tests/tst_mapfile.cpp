@@ -61,26 +61,17 @@ private:
 
 void TestMapFile::init()
 {
-    FailOnConnectionWarnings();
     Form = NewForm();
 }
 
 void TestMapFile::cleanup()
 {
-    TestSupport::closeModalWindows();
-    delete Form;
-    Form = nullptr;
+    CloseEditor(Form);
 }
 
 Tfrmtavrel *TestMapFile::NewForm()
 {
-    auto *form = new Tfrmtavrel;
-    form->resize(500, 400);
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form))
-        qWarning("the dialog did not show");
-    form->activateWindow();
-    return form;
+    return OpenEditor({}, {}, {500, 400});
 }
 
 QString TestMapFile::Bitmap(const char *name, QSize size)

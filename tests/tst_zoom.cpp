@@ -92,19 +92,12 @@ private:
 
 void TestZoom::init()
 {
-    FailOnConnectionWarnings();
-    Form = new Tfrmtavrel;
-    Form->Image1->SetPicture(Striped({1500, 1200}));
-    Form->eName->setText("m");
-    Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form));
-    Form->activateWindow();
+    Form = OpenEditor(Striped({1500, 1200}), QStringLiteral("m"));
 }
 
 void TestZoom::cleanup()
 {
-    TestSupport::closeModalWindows();
-    delete Form;
+    CloseEditor(Form);
 }
 
 void TestZoom::ZoomTo(int zoom)
