@@ -1,6 +1,7 @@
 #include "model/mapcheck.h"
 
 #include "model/coords.h"
+#include "model/displaysize.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -371,8 +372,10 @@ bool HasSpace(const QByteArray &text)
 }
 } // namespace
 
-QVector<TFinding> CheckMap(const TMapValues &map, const std::atomic_bool *stop)
+QVector<TFinding> CheckMap(const TMapValues &given, const std::atomic_bool *stop)
 {
+    // A browser judges the areas as the page shows them.
+    const TMapValues map = ShownMap(given);
     QVector<TFinding> mapFindings, areaFindings;
     const auto note = [](QVector<TFinding> &to, int area, TFindingKind kind, const QString &text, QVector<int> over = {}) {
         const QString where = area < 0 ? Tr("Map: ") : Tr("Area %1: ").arg(area + 1);

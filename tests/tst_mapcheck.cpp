@@ -295,6 +295,13 @@ void TestMapCheck::findings_data()
     QTest::newRow("a map name with a space and a quote")
         << Map({Rect(0, 0, 30, 30)}, QSize(400, 300), "my \"map\"") << QStringList({"Map:Quote", "Map:SpaceInName"});
     QTest::newRow("smaller than 24 by 24") << Map({Rect(0, 0, 23, 40), Rect(100, 0, 124, 24)}) << QStringList({"1:SmallTarget"});
+    // Judged as the page shows the picture: at half its size, and at twice it.
+    TMapValues half = Map({Rect(0, 0, 40, 40), Rect(100, 0, 148, 48), Rect(350, 0, 420, 48)});
+    half.DisplaySize = QSize(200, 150);
+    QTest::newRow("smaller than 24 by 24 as shown") << half << QStringList({"1:SmallTarget", "3:PartlyOutside"});
+    TMapValues twice = Map({Rect(0, 0, 12, 12)});
+    twice.DisplaySize = QSize(800, 600);
+    QTest::newRow("large enough as shown") << twice << QStringList();
 }
 
 void TestMapCheck::findings()
