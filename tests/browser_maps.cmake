@@ -1,7 +1,8 @@
-# Maps made for a display size, clicked in headless Chromium: every page that browsermaps writes
-# must report its clicks all as expected. Run by CTest with -DCHROMIUM= -DTOOL= -DWORK=.
+# Pages that browsermaps writes, checked by headless Chromium (maps for a display size clicked,
+# photos with an Exif orientation measured): each must report every check as expected. Run by
+# CTest with -DCHROMIUM= -DTOOL= -DWORK=.
 if(NOT CHROMIUM)
-    message("chromium is not installed: the clicks in a browser are skipped")
+    message("chromium is not installed: the checks in a browser are skipped")
     return()
 endif()
 file(REMOVE_RECURSE "${WORK}")
@@ -34,4 +35,4 @@ list(LENGTH pages count)
 if(count EQUAL 0)
     message(FATAL_ERROR "no pages were written")
 endif()
-message("${count} pages clicked, ${failures} with clicks that went wrong")
+message("${count} pages checked, ${failures} with checks that went wrong")

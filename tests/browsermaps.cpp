@@ -1,13 +1,19 @@
-// Writes pages whose maps are made for a display size other than the picture's own, for a
-// browser to click: browsermaps DIR. Each page, once loaded, clicks (elementFromPoint) the centre
-// of every hotspot as the page shows it, the pixels just inside each edge the map gives it, and
-// the pixels just outside them, and writes what it found into <pre id="result">: a line
-// "FAIL ..." for each click that went wrong, and "checked N" at the end.
+// Writes pages for a browser to check, once loaded, into <pre id="result">: a line "FAIL ..."
+// for each check that went wrong, and "checked N" at the end. browsermaps DIR.
+// - shown-*.html: maps made for a display size other than the picture's own. Each page clicks
+//   (elementFromPoint) the centre of every hotspot as the page shows it, the pixels just inside
+//   each edge the map gives it, and the pixels just outside them.
+// - oriented.html: JFIF JPEGs with each Exif orientation, as the editor loads them: the size the
+//   browser gives each picture, and the colours at its top corners, must be the editor's.
 #include "model/coords.h"
 #include "model/displaysize.h"
 #include "model/mapmarkup.h"
+#include "orientedjpeg.h"
+#include "platform/picture.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
@@ -97,6 +103,59 @@ QByteArray Page(const TMapValues &map)
         + "</body></html>\n";
 }
 
+const char *const OrientationScript = R"(<script>
+window.addEventListener('load', () => {
+  const out = [];
+  let checked = 0;
+  document.querySelectorAll('img').forEach((img, i) => {
+    const e = expected[i], w = img.naturalWidth, h = img.naturalHeight;
+    if (w !== e.size[0] || h !== e.size[1])
+      out.push('FAIL orientation ' + e.orientation + ': the browser shows ' + w + ' by ' + h + ', the editor ' + e.size.join(' by '));
+    const canvas = document.createElement('canvas');
+    canvas.width = w, canvas.height = h;
+    const context = canvas.getContext('2d');
+    context.drawImage(img, 0, 0);
+    e.pixels.forEach(([x, y, rgb]) => {
+      const d = context.getImageData(x, y, 1, 1).data;
+      const want = [rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255];
+      if (want.some((v, c) => Math.abs(v - d[c]) > 24))
+        out.push('FAIL orientation ' + e.orientation + ' at ' + x + ',' + y + ': ' + Array.from(d.slice(0, 3)) + ', the editor ' + want);
+      ++checked;
+    });
+  });
+  const pre = document.createElement('pre');
+  pre.id = 'result';
+  pre.textContent = out.concat(['checked ' + checked]).join('\n');
+  document.body.appendChild(pre);
+});
+</script>
+)";
+
+// Each orientation's picture as an image of the page, with what the editor made of it.
+std::optional<QByteArray> OrientationPage()
+{
+    QByteArray images, expected;
+    for (int orientation = 0; orientation <= 8; ++orientation) {
+        const QByteArray jpeg = OrientedJpeg(QSize(60, 40), orientation);
+        QBuffer file;
+        file.setData(jpeg);
+        file.open(QIODevice::ReadOnly);
+        const std::optional<QImage> picture = LoadPicture(file);
+        if (!picture)
+            return std::nullopt;
+        images += "<img src=\"data:image/jpeg;base64," + jpeg.toBase64() + "\">\n";
+        const int w = picture->width(), h = picture->height();
+        QByteArray pixels;
+        for (const QPoint p : {QPoint(2, 2), QPoint(w - 3, 2), QPoint(2, h - 3), QPoint(w - 3, h - 3)})
+            pixels += (pixels.isEmpty() ? "[" : ", [") + QByteArray::number(p.x()) + ", " + QByteArray::number(p.y()) + ", "
+                + QByteArray::number(picture->pixel(p) & 0xFFFFFF) + ']';
+        expected += (expected.isEmpty() ? "" : ",\n") + QByteArray("{orientation: ") + QByteArray::number(orientation)
+            + ", size: [" + QByteArray::number(w) + ", " + QByteArray::number(h) + "], pixels: [" + pixels + "]}";
+    }
+    return "<!DOCTYPE html>\n<html><body>\n" + images + "<script>const expected = [" + expected + "];</script>\n"
+        + OrientationScript + "</body></html>\n";
+}
+
 // Rectangles side by side, one under them, a circle, and edges that fall between the pixels
 // shown, over a picture of `size`.
 QVector<TAreaValues> Areas(QSize size)
@@ -116,6 +175,7 @@ QVector<TAreaValues> Areas(QSize size)
 
 int main(int argc, char **argv)
 {
+    QCoreApplication app(argc, argv);
     if (argc != 2)
         return 2;
     const QDir dir(QString::fromLocal8Bit(argv[1]));
@@ -138,5 +198,9 @@ int main(int argc, char **argv)
             || page.write(Page(map)) < 0)
             return 1;
     }
+    const std::optional<QByteArray> oriented = OrientationPage();
+    QFile page(dir.filePath(QStringLiteral("oriented.html")));
+    if (!oriented || !page.open(QIODevice::WriteOnly) || page.write(*oriented) < 0)
+        return 1;
     return 0;
 }
