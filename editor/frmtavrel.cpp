@@ -2,6 +2,7 @@
 #include "editor/frmtavrel.h"
 
 #include "editor/accessibility.h"
+#include "editor/displaysizefields.h"
 #include "editor/toolpictures.h"
 #include "model/coords.h"
 #include "model/hotspot.h"
@@ -37,6 +38,8 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner)
     ScrollBox1->installEventFilter(this);
     // A hotspot may be dragged anywhere over the picture, also where it is scrolled out of view.
     Handle1->DragArea = [this] { return ScrollBox1->viewport()->rect() | Image1->geometry(); };
+    FDisplaySize = new TDisplaySizeFields(eDisplayWidth, eDisplayHeight, tbDisplayRatio, [this] { return Image1->Picture().size(); }, this);
+    addAction(actScaleHotSpots); // its key works wherever the focus is
     FHistory = new QUndoStack(this);
     FHistory->setUndoLimit(1000);
     // Typing in another field, or anywhere else, ends a run of typing.
@@ -85,6 +88,7 @@ TMapValues Tfrmtavrel::MapValues() const
     map.LocationLoaded = eImage->text() == FPictureLocation;
     map.IncludeImage = cbIncludeImage->isChecked();
     map.PictureSize = Image1->Picture().size();
+    map.DisplaySize = FDisplaySize->Size();
     const QList<THotSpot *> spots = HotSpots();
     map.Areas.reserve(spots.size());
     for (const THotSpot *spot : spots)
@@ -181,9 +185,11 @@ void Tfrmtavrel::actOpenImageExecute()
     eImage->setText(QDir::toNativeSeparators(path));
     QString why;
     if (std::optional<QImage> picture = LoadPictureFile(path, &why)) {
+        const QSize before = Image1->Picture().size();
         Image1->SetPicture(std::move(*picture));
         FPictureLocation = eImage->text();
         ReleaseHint(); // an earlier refusal no longer holds
+        PictureReplaced(before, startHint);
     } else { // the field keeps the path and the picture stays; say why, until the next hint
         HoldHint(tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why), startHint);
     }

@@ -23,6 +23,7 @@ class QTimer;
 class QUndoStack;
 class TActionList;
 class TApplicationEvents;
+class TDisplaySizeFields;
 class THotSpot;
 struct TReadMap;
 struct TScale;
@@ -74,6 +75,8 @@ public slots:
     void lbMapCheckContextPopup(QPoint Pos);
     void actImageRelativeExecute();
     void actImageRelativeUpdate();
+    void actScaleHotSpotsExecute();
+    void actScaleHotSpotsUpdate();
 
     void Image1Change(QObject *Sender);
     void Image1MouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
@@ -196,6 +199,11 @@ private:
     // Ends a held message at once, as a picture that loads makes a refusal stale.
     void ReleaseHint();
     bool FHintHeld = false;
+    // A picture of another size under the hotspots: says what that did to them, and keeps the
+    // size they were drawn on for Scale Hotspots to Picture.
+    void PictureReplaced(QSize before, const QString &startHint);
+    QSize FHotSpotsPictureSize; // empty while they belong to the picture shown
+    TDisplaySizeFields *FDisplaySize;
     QString FHeldOverHint;
     bool FDrawing = false;
     QPoint FStartPoint, FEndPoint;

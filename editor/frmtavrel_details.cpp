@@ -2,6 +2,7 @@
 // edits go straight into that hotspot.
 #include "editor/frmtavrel.h"
 
+#include "editor/displaysizefields.h"
 #include "model/coords.h"
 #include "model/hotspot.h"
 
@@ -65,7 +66,8 @@ void Tfrmtavrel::actHotSpotDeleteUpdate()
 
 void Tfrmtavrel::ShowCoordinates(const THotSpot *spot)
 {
-    SetText(eCoord, FromAnsi(CoordinatesText(spot->Shape(), spot->ImageBounds())));
+    SetText(eCoord, FDisplaySize->CoordinatesText(spot->Shape(), spot->ImageBounds()));
+    eCoord->setCursorPosition(0); // the numbers first, what follows them after
 }
 
 void Tfrmtavrel::SetDetailsEnabled(bool enabled)

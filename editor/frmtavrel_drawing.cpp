@@ -2,6 +2,7 @@
 // the status read-outs of the pointer and of the hotspot under it.
 #include "editor/frmtavrel.h"
 
+#include "editor/displaysizefields.h"
 #include "model/coords.h"
 #include "model/hotspot.h"
 #include "model/mapmarkup.h"
@@ -31,7 +32,7 @@ void Tfrmtavrel::Image1MouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifie
     Image1->Canvas().MoveTo(Pos.x(), Pos.y());
     FStartPoint = Pos;
     FEndPoint = Pos;
-    StatusBar1->setPanelText(1, QStringLiteral("%1x%2").arg(Pos.x()).arg(Pos.y()));
+    StatusBar1->setPanelText(1, FDisplaySize->PointText(Pos));
     Handle1->Detach();
 }
 
@@ -42,7 +43,7 @@ void Tfrmtavrel::Image1MouseMove(QObject *, Qt::KeyboardModifiers, QPoint Pos)
         FEndPoint = Pos;
         DrawRubberBand(FStartPoint, FEndPoint, pmNotXor);
     }
-    StatusBar1->setPanelText(1, QStringLiteral("%1x%2").arg(Pos.x()).arg(Pos.y()));
+    StatusBar1->setPanelText(1, FDisplaySize->PointText(Pos));
     StatusBar1->setPanelText(2, QString());
 }
 

@@ -1,6 +1,7 @@
 // Open Map and Save Map: a map kept in an HTML file, read back with a real HTML parser.
 #include "editor/frmtavrel.h"
 
+#include "editor/displaysizefields.h"
 #include "model/coords.h"
 #include "model/hotspot.h"
 #include "model/mapfile.h"
@@ -224,8 +225,9 @@ bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pagePath, QStrin
     }
     // One step brings the earlier hotspots back; the name, the picture and its location are
     // not in the history.
+    FHotSpotsPictureSize = QSize();
     QVector<THotSpotState> after;
-    for (const TAreaValues &area : map.Areas) {
+    for (const TAreaValues &area : FDisplaySize->TakeFromPage(map)) {
         THotSpotState state = NewHotSpotState(area.Shape, area.ImageBounds);
         state.Area = area;
         after.append(state);

@@ -339,6 +339,10 @@ void TestMapCheck::wording()
                                  "Area 3: it has no alternative text: screen readers read out its link instead, and validators report it"}));
     QCOMPARE(CheckMap(Map({Rect(0, 0, 40, 40), Rect(10, 10, 60, 60)})).value(0).Text,
              QStringLiteral("Area 2: where it overlaps area 1, a browser follows area 1, though this area is drawn on top"));
+    TMapValues shown = Map({Rect(0, 0, 40, 40)}, QSize(3000, 2000));
+    shown.DisplaySize = QSize(750, 500);
+    QCOMPARE(CheckMap(shown).value(0).Text,
+             QStringLiteral("Area 1: it is smaller than 24 by 24 pixels, less than a pointer target should be, as shown at 750 × 500"));
 }
 
 void TestMapCheck::hugeMapsStayQuick()
