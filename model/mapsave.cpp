@@ -318,8 +318,9 @@ TSavePlan PlanMapSave(const std::optional<QByteArray> &existing, const TMapValue
         const bool another = !src || src->Written != map.ImageLocation;
         if (another)
             editor.SetAttribute(*image, "src", map.ImageLocation);
-        if (another || scale.Scales()) {
-            const QSize shown = scale.Shown();
+        const QSize shown = scale.Shown();
+        const bool shownSo = !another && PageShownSize(image->Value("width"), image->Value("height"), map.PictureSize) == shown;
+        if (another || (scale.Scales() && !shownSo)) {
             const QByteArray width = QByteArray::number(shown.width()), height = QByteArray::number(shown.height());
             const bool hasWidth = image->Find("width"), hasHeight = image->Find("height");
             // Of the two, one the browser works out from the other as wanted need not be written.

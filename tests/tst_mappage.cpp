@@ -401,6 +401,9 @@ void TestMapPage::corpusOpenThenSaveChangesNothing()
             QVERIFY2(plan.Action == TSaveAction::UpdateInPage, qPrintable(name));
             QVERIFY2(plan.Text == page, qPrintable(name));
         }
+        // Over a picture the page may show at another size: the areas read at that size.
+        if (!read.ImageSource.isEmpty())
+            QVERIFY2(PlanMapSave(page, MapFromPage(read, QSize(641, 479))).Text == page, qPrintable(name));
         if (read.Areas.isEmpty())
             continue;
         TMapValues nudged = Opened(page);
@@ -599,6 +602,9 @@ void TestMapPage::displaySizeIntoPages_data()
     const QByteArray nudged = "<map name=m><area coords=0,0,10,10 href=a><AREA SHAPE=\"RECT\" COORDS=\"11,0,21,10\" HREF=\"b\"></map>";
     QTest::newRow("the size the page gives") << "<img src=p.jpg usemap=#m width=750 height=500>" + areas << QSize(750, 500)
                                              << "<img src=p.jpg usemap=#m width=750 height=500>" + nudged;
+    QTest::newRow("a size written otherwise but meaning the same is kept")
+        << "<img src=p.jpg usemap=#m width=' 750px' height=500>" + areas << QSize(750, 500)
+        << "<img src=p.jpg usemap=#m width=' 750px' height=500>" + nudged;
     QTest::newRow("a height the browser works out is not written")
         << "<img src=p.jpg usemap=#m width=750>" + areas << QSize(750, 500) << "<img src=p.jpg usemap=#m width=750>" + nudged;
     QTest::newRow("no size given: both written") << "<img src=p.jpg usemap=#m>" + areas << QSize(750, 500)
