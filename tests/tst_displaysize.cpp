@@ -4,6 +4,7 @@
 #include "editortest.h"
 #include "model/hotspot.h"
 
+#include <QAccessible>
 #include <QTemporaryDir>
 
 class TestDisplaySize : public QObject {
@@ -102,6 +103,8 @@ void TestDisplaySize::numbersReadAreThePages()
     QTest::keyClicks(Form->eDisplayWidth, "150");
     SpinIdle();
     QCOMPARE(Form->eCoord->text(), QStringLiteral("10,20,30,50 (shown at 150 × 100)"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(Form->HotSpots().value(0))->text(QAccessible::Name),
+             QStringLiteral("Area 1, rectangle 10,20,30,50 (shown at 150 × 100), link none, alt none"));
     QTest::mouseMove(Form->windowHandle(), Form->Image1->mapTo(Form, QPoint(10, 10)));
     QTest::mouseMove(Form->windowHandle(), Form->Image1->mapTo(Form, QPoint(161, 242)));
     QCOMPARE(Form->StatusBar1->panelText(1), QStringLiteral("40x61"));
