@@ -199,12 +199,12 @@ private:
     // Ends a held message at once, as a picture that loads makes a refusal stale.
     void ReleaseHint();
     bool FHintHeld = false;
+    QString FHeldOverHint;
     // A picture of another size under the hotspots: says what that did to them, and keeps the
     // size they were drawn on for Scale Hotspots to Picture.
     void PictureReplaced(QSize before, const QString &startHint);
     QSize FHotSpotsPictureSize; // empty while they belong to the picture shown
     TDisplaySizeFields *FDisplaySize;
-    QString FHeldOverHint;
     bool FDrawing = false;
     QPoint FStartPoint, FEndPoint;
     int FWheelTurn = 0; // of the wheel with Ctrl held, not yet a whole notch

@@ -223,9 +223,9 @@ bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pagePath, QStrin
         // The picture shown stays, with the location it came from.
         eImage->setText(FPictureLocation);
     }
+    FHotSpotsPictureSize = QSize(); // the page's hotspots go with the page's picture
     // One step brings the earlier hotspots back; the name, the picture and its location are
     // not in the history.
-    FHotSpotsPictureSize = QSize();
     QVector<THotSpotState> after;
     for (const TAreaValues &area : FDisplaySize->TakeFromPage(map)) {
         THotSpotState state = NewHotSpotState(area.Shape, area.ImageBounds);
