@@ -18,6 +18,7 @@ TMapValues TMapDocument::Values() const
     map.IncludeImage = FProperties.IncludeImage;
     map.PictureSize = FPictureSize;
     map.PageName = FProperties.PageName;
+    map.DisplaySize = FProperties.DisplaySize;
     map.Areas.reserve(FAreas.size());
     for (const THotSpotState &state : FAreas)
         map.Areas.append(state.Area);
@@ -94,6 +95,15 @@ void TMapDocument::SetIncludeImage(bool include)
     if (include == FProperties.IncludeImage)
         return;
     FProperties.IncludeImage = include;
+    emit PropertiesChanged();
+    Touch();
+}
+
+void TMapDocument::SetDisplaySize(QSize size)
+{
+    if (size == FProperties.DisplaySize)
+        return;
+    FProperties.DisplaySize = size;
     emit PropertiesChanged();
     Touch();
 }

@@ -23,6 +23,7 @@ struct TMapProperties {
     QByteArray PictureLocation;
     bool IncludeImage = false;
     QByteArray PageName; // the map's name in the page it was opened from, if any
+    QSize DisplaySize;   // the size the page shows the picture at; empty for its own
 
     bool operator==(const TMapProperties &) const = default;
 };
@@ -72,6 +73,7 @@ public:
     void SetName(const QByteArray &name);
     void SetImageLocation(const QByteArray &location, bool pictured);
     void SetIncludeImage(bool include);
+    void SetDisplaySize(QSize size);
     void SetPictureSize(QSize size);
 
 signals:

@@ -1,5 +1,6 @@
 #include "editor/accessibility.h"
 
+#include "editor/displaysizefields.h"
 #include "editor/frmtavrel.h"
 #include "model/coords.h"
 #include "editor/hotspot.h"
@@ -94,11 +95,14 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
 
 QString HotSpotDescription(const THotSpot &spot, int place)
 {
+    // The numbers the coordinates field shows: the page's, with a display size.
+    const auto *display = spot.window()->findChild<const TDisplaySizeFields *>();
+    const QString coords = display ? display->CoordinatesText(spot.Shape(), spot.ImageBounds())
+                                   : QString::fromLatin1(CoordinatesText(spot.Shape(), spot.ImageBounds()));
     QString text = QObject::tr("Area %1, %2 %3, link %4, alt %5")
                        .arg(place)
-                       .arg(IsCircle(spot.Shape()) ? QObject::tr("circle") : QObject::tr("rectangle"),
-                            QString::fromLatin1(CoordinatesText(spot.Shape(), spot.ImageBounds())), Value(spot.URL),
-                            Value(spot.Alt));
+                       .arg(IsCircle(spot.Shape()) ? QObject::tr("circle") : QObject::tr("rectangle"), coords,
+                            Value(spot.URL), Value(spot.Alt));
     if (!spot.Title.isEmpty())
         text += QObject::tr(", title %1").arg(FromAnsi(spot.Title));
     return text;

@@ -72,7 +72,9 @@ void TDetailPanel::ShowCoordinates()
 {
     if (const int selected = FDocument.Selected(); selected >= 0) {
         const TAreaValues &area = FDocument.Area(selected).Area;
-        SetText(FUi.eCoord, FromAnsi(CoordinatesText(area.Shape, area.ImageBounds)));
+        SetText(FUi.eCoord, CoordinatesText ? CoordinatesText(area.Shape, area.ImageBounds)
+                                            : FromAnsi(::CoordinatesText(area.Shape, area.ImageBounds)));
+        FUi.eCoord->setCursorPosition(0); // the numbers first, what follows them after
     }
 }
 

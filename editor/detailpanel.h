@@ -37,6 +37,9 @@ public:
     void EditPenStyle();
     void EditShape();
 
+    // The coordinates as the field shows them: by default the markup's.
+    std::function<QString(TShapeType, const QRect &)> CoordinatesText;
+
 private:
     void SetEnabled(bool enabled);
 

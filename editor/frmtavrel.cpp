@@ -3,6 +3,7 @@
 
 #include "editor/accessibility.h"
 #include "editor/detailpanel.h"
+#include "editor/displaysizefields.h"
 #include "editor/hotspotlayer.h"
 #include "editor/toolpictures.h"
 #include "model/coords.h"
@@ -76,6 +77,13 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner), FDocument(new TMapDocum
     // The history's step moves the hotspot, once.
     Handle1->MovesControl = false;
     Handle1->DragArea = [this] { return ScrollBox1->viewport()->rect() | Image1->geometry(); };
+    FDisplaySize = new TDisplaySizeFields(eDisplayWidth, eDisplayHeight, tbDisplayRatio, [this] { return Image1->Picture().size(); }, this);
+    for (QLineEdit *edit : {eDisplayWidth, eDisplayHeight})
+        connect(edit, &QLineEdit::textChanged, this, [this] { FDocument->SetDisplaySize(FDisplaySize->Size()); });
+    addAction(actScaleHotSpots); // its key works wherever the focus is
+    FDetails->CoordinatesText = [this](TShapeType shape, const QRect &bounds) {
+        return FDisplaySize->CoordinatesText(shape, bounds);
+    };
     // Typing in another field, or anywhere else, ends a run of typing.
     FFocusMoves = connect(qApp, &QApplication::focusChanged, FDetails, &TDetailPanel::EndRun);
     FormCreate();
@@ -124,6 +132,8 @@ void Tfrmtavrel::ShowProperties()
     if (ToAnsi(eImage->text()) != properties.ImageLocation)
         eImage->setText(FromAnsi(properties.ImageLocation));
     cbIncludeImage->setChecked(properties.IncludeImage);
+    if (FDisplaySize->Size() != properties.DisplaySize)
+        FDisplaySize->SetSize(properties.DisplaySize);
 }
 
 TView Tfrmtavrel::View() const
@@ -214,9 +224,11 @@ void Tfrmtavrel::actOpenImageExecute()
     eImage->setText(QDir::toNativeSeparators(path));
     QString why;
     if (std::optional<QImage> picture = LoadPictureFile(path, &why)) {
+        const QSize before = Image1->Picture().size();
         Image1->SetPicture(std::move(*picture));
         FDocument->SetImageLocation(ToAnsi(eImage->text()), true);
         ReleaseHint(); // an earlier refusal no longer holds
+        PictureReplaced(before, startHint);
     } else { // the field keeps the path and the picture stays; say why, until the next hint
         HoldHint(tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why), startHint);
     }

@@ -24,6 +24,7 @@ class QThread;
 class QTimer;
 class TActionList;
 class TApplicationEvents;
+class TDisplaySizeFields;
 class THotSpot;
 class TDetailPanel;
 class THotSpotLayer;
@@ -82,6 +83,8 @@ public slots:
     void lbMapCheckContextPopup(QPoint Pos);
     void actImageRelativeExecute();
     void actImageRelativeUpdate();
+    void actScaleHotSpotsExecute();
+    void actScaleHotSpotsUpdate();
 
     void Image1Change(QObject *Sender);
     void Image1MouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
@@ -190,6 +193,11 @@ private:
     void ReleaseHint();
     bool FHintHeld = false;
     QString FHeldOverHint;
+    // A picture of another size under the hotspots: says what that did to them, and keeps the
+    // size they were drawn on for Scale Hotspots to Picture.
+    void PictureReplaced(QSize before, const QString &startHint);
+    QSize FHotSpotsPictureSize; // empty while they belong to the picture shown
+    TDisplaySizeFields *FDisplaySize = nullptr;
     TDrawingTool FDrawingTool{[this](QPoint p1, QPoint p2) { DrawRubberBand(p1, p2, pmNotXor); }};
     int FWheelTurn = 0; // of the wheel with Ctrl held, not yet a whole notch
     TMapDocument *FDocument;

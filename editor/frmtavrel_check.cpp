@@ -130,12 +130,15 @@ void Tfrmtavrel::lbMapCheckContextPopup(QPoint Pos)
 {
     // Only a finding with a fix has a menu.
     const QListWidgetItem *item = lbMapCheck->itemAt(Pos);
-    if (!item || TFindingKind(item->data(KindRole).toInt()) != TFindingKind::LocalImage)
+    const auto kind = TFindingKind(item ? item->data(KindRole).toInt() : -1);
+    actScaleHotSpotsUpdate();
+    const bool outside = (kind == TFindingKind::OutsidePicture || kind == TFindingKind::PartlyOutside) && actScaleHotSpots->isEnabled();
+    if (!item || (kind != TFindingKind::LocalImage && !outside))
         return;
     actImageRelativeUpdate();
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("MapCheckMenu"));
-    menu.addAction(actImageRelative);
+    menu.addAction(outside ? actScaleHotSpots : actImageRelative);
     menu.exec(lbMapCheck->viewport()->mapToGlobal(Pos));
 }
 

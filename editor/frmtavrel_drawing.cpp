@@ -2,6 +2,7 @@
 // the status read-outs of the pointer and of the hotspot under it.
 #include "editor/frmtavrel.h"
 
+#include "editor/displaysizefields.h"
 #include "model/coords.h"
 #include "editor/detailpanel.h"
 #include "editor/hotspot.h"
@@ -31,14 +32,14 @@ void Tfrmtavrel::Image1MouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifie
 {
     Image1->Canvas().MoveTo(Pos.x(), Pos.y());
     FDrawingTool.Press(Pos);
-    StatusBar1->setPanelText(PointerPanel, QStringLiteral("%1x%2").arg(Pos.x()).arg(Pos.y()));
+    StatusBar1->setPanelText(PointerPanel, FDisplaySize->PointText(Pos));
     FDocument->Select(-1);
 }
 
 void Tfrmtavrel::Image1MouseMove(QObject *, Qt::KeyboardModifiers, QPoint Pos)
 {
     FDrawingTool.Move(Pos);
-    StatusBar1->setPanelText(PointerPanel, QStringLiteral("%1x%2").arg(Pos.x()).arg(Pos.y()));
+    StatusBar1->setPanelText(PointerPanel, FDisplaySize->PointText(Pos));
     StatusBar1->setPanelText(HotSpotPanel, QString());
 }
 

@@ -1,6 +1,7 @@
 // Open Map and Save Map: a map kept in an HTML file, read back with a real HTML parser.
 #include "editor/frmtavrel.h"
 
+#include "editor/displaysizefields.h"
 #include "model/coords.h"
 #include "editor/hotspot.h"
 #include "files/mapfile.h"
@@ -218,9 +219,11 @@ bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pagePath, QStrin
         // The picture shown stays, with the location it came from.
         properties.ImageLocation = properties.PictureLocation;
     }
+    FHotSpotsPictureSize = QSize(); // the page's hotspots go with the page's picture
+    const QSize pictureSize = picture ? picture->size() : Image1->Picture().size();
     QVector<THotSpotState> areas;
     areas.reserve(map.Areas.size());
-    for (const TAreaValues &area : map.Areas) {
+    for (const TAreaValues &area : FDisplaySize->FromPage(map, pictureSize, &properties.DisplaySize)) {
         THotSpotState state = NewHotSpotState(area.Shape, area.ImageBounds);
         state.Area = area;
         areas.append(state);

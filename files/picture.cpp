@@ -1,11 +1,13 @@
 #include "files/picture.h"
 
-#include "files/regularfile.h"
 #include "files/picturedecoders.h"
 #include "files/picturememory.h"
+#include "files/regularfile.h"
+#include "model/exiforientation.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTransform>
 
 #include <cerrno>
 #include <optional>
@@ -64,6 +66,19 @@ std::optional<TPageBlock> Snapshot(int fd, qint64 bytes, QString *whyNot)
     return block;
 }
 
+// The picture as a browser shows it: turned and mirrored by its Exif orientation.
+QImage AsShown(QImage image, int orientation)
+{
+    const bool turned = orientation == 5 || orientation == 6 || orientation == 7, back = orientation == 8;
+    if (turned || back)
+        image = image.transformed(QTransform().rotate(back ? 270 : 90));
+    if (orientation == 2 || orientation == 3 || orientation == 5)
+        image.mirror(true, orientation == 3);
+    else if (orientation == 4 || orientation == 7)
+        image.mirror(false, true);
+    return image;
+}
+
 std::optional<QImage> Decode(TFileBytes file, QString *whyNot)
 {
     const auto head = QByteArray::fromRawData(reinterpret_cast<const char *>(file.data()),
@@ -79,7 +94,10 @@ std::optional<QImage> Decode(TFileBytes file, QString *whyNot)
     }
     if (const TRefusal *refusal = std::get_if<TRefusal>(&decoded))
         return Refuse(whyNot, *refusal);
-    return std::get<QImage>(std::move(decoded));
+    QImage image = std::get<QImage>(std::move(decoded));
+    if (const int orientation = JpegExifOrientation(file); orientation != 1)
+        image = AsShown(std::move(image), orientation);
+    return image;
 }
 
 } // namespace

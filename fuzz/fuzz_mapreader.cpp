@@ -41,6 +41,9 @@ void CheckRoundTrip(const QByteArray &page, const TReadMap &read)
     const TSavePlan same = PlanMapSave(page, map);
     if (same.Action != TSaveAction::UpdateInPage || same.Text != page)
         __builtin_trap();
+    // The same with a picture the page may show at another size: read at that size, kept so.
+    if (!read.ImageSource.isEmpty() && PlanMapSave(page, MapFromPage(read, QSize(641, 479))).Text != page)
+        __builtin_trap();
     if (map.Areas.isEmpty() || map.Areas[0].ImageBounds.right() >= MaxImageCoordinate)
         return;
     map.Areas[0].ImageBounds.translate(1, 0);

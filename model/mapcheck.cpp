@@ -1,6 +1,7 @@
 #include "model/mapcheck.h"
 
 #include "model/coords.h"
+#include "model/displaysize.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -371,8 +372,13 @@ bool HasSpace(const QByteArray &text)
 }
 } // namespace
 
-QVector<TFinding> CheckMap(const TMapValues &map, const std::atomic_bool *stop)
+QVector<TFinding> CheckMap(const TMapValues &given, const std::atomic_bool *stop)
 {
+    // A browser judges the areas as the page shows them.
+    const TMapValues map = ShownMap(given);
+    const QString shownAt = TDisplayScale::Of(given).Scales()
+        ? Tr(", as shown at %1 × %2").arg(map.PictureSize.width()).arg(map.PictureSize.height())
+        : QString();
     QVector<TFinding> mapFindings, areaFindings;
     const auto note = [](QVector<TFinding> &to, int area, TFindingKind kind, const QString &text, QVector<int> over = {}) {
         const QString where = area < 0 ? Tr("Map: ") : Tr("Area %1: ").arg(area + 1);
@@ -486,7 +492,7 @@ QVector<TFinding> CheckMap(const TMapValues &map, const std::atomic_bool *stop)
                      Tr("its %1 holds a double quote, which ends the attribute early; write &quot; instead").arg(Tr(name)));
         if (!box.IsEmpty() && (box.Right - box.Left < SmallTargetSide || box.Bottom - box.Top < SmallTargetSide))
             note(areaFindings, i, TFindingKind::SmallTarget,
-                 Tr("it is smaller than %1 by %1 pixels, less than a pointer target should be").arg(SmallTargetSide));
+                 Tr("it is smaller than %1 by %1 pixels, less than a pointer target should be").arg(SmallTargetSide) + shownAt);
     }
     return mapFindings + areaFindings;
 }

@@ -32,8 +32,9 @@ struct TFinding {
     QString Text;      // "Area 3: ..." (counted from 1) or "Map: ...", in plain words
 };
 
-// Overlaps are judged in picture pixels as a browser judges them: a rectangle holds pixel
-// (x, y) when x1 <= x < x2 and y1 <= y < y2, a circle when the pixel's centre lies inside it;
+// Overlaps are judged in the pixels the page shows (the display size's, when there is one),
+// as a browser judges them: a rectangle holds pixel (x, y) when x1 <= x < x2 and
+// y1 <= y < y2, a circle when the pixel's centre lies inside it;
 // where areas overlap, the first in the markup is followed. Only pixels of the picture count
 // (any pixel right and below its corner while there is no picture). An area that wholly holds
 // an earlier one is nested, not at fault: the inner one is meant to win there. Findings come

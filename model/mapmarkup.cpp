@@ -1,6 +1,7 @@
 #include "model/mapmarkup.h"
 
 #include "model/coords.h"
+#include "model/displaysize.h"
 
 QByteArray FormatIfNotEmpty(const char *templ, const QByteArray &value)
 {
@@ -16,8 +17,9 @@ QByteArray WriteImageElement(const TMapValues &map)
 {
     if (!map.IncludeImage || map.PictureSize.width() <= 0)
         return {};
-    return "<IMG src=\"" + map.ImageLocation + "\" border=\"0\" width=\"" + QByteArray::number(map.PictureSize.width())
-        + "\" height=\"" + QByteArray::number(map.PictureSize.height()) + "\" usemap=\"#" + map.Name + "\">\n";
+    const QSize shown = TDisplayScale::Of(map).Shown();
+    return "<IMG src=\"" + map.ImageLocation + "\" border=\"0\" width=\"" + QByteArray::number(shown.width())
+        + "\" height=\"" + QByteArray::number(shown.height()) + "\" usemap=\"#" + map.Name + "\">\n";
 }
 
 QByteArray WriteAreaTagStart(const TAreaValues &area)
@@ -29,9 +31,10 @@ QByteArray WriteAreaTagStart(const TAreaValues &area)
 
 QByteArray WriteMapElement(const TMapValues &map)
 {
+    const TDisplayScale scale = TDisplayScale::Of(map);
     QByteArray out = "<MAP NAME=\"" + map.Name + "\">\n";
     for (const TAreaValues &area : map.Areas)
-        out += WriteAreaTagStart(area) + ">\n";
+        out += WriteAreaTagStart(scale.ToShown(area)) + ">\n";
     return out + "</MAP>\n";
 }
 

@@ -30,6 +30,9 @@ struct TMapValues {
     QByteArray ImageLocation;
     bool IncludeImage = false;
     QSize PictureSize;          // 0 by 0 while no picture is loaded
+    // The size the page shows the picture at, when not its own: the markup is written in its
+    // pixels (see displaysize.h). Empty: the picture's own.
+    QSize DisplaySize;
     // False when ImageLocation names a file that was not loaded: the picture shown, whose size
     // is written, came from elsewhere.
     bool LocationLoaded = true;
@@ -42,11 +45,12 @@ struct TMapValues {
 // The empty string for an empty value, else templ with its one "%s" replaced by value.
 QByteArray FormatIfNotEmpty(const char *templ, const QByteArray &value);
 
-// Values go in verbatim: the caller decides what the page gets. Lines end with LF only.
+// Values go in verbatim: the caller decides what the page gets. Lines end with LF only. Sizes
+// and coordinates are those of the display size, when there is one.
 QByteArray WriteMapMarkup(const TMapValues &map);
 // Its two parts: the image element's line (empty unless it is asked for and there is a
 // picture), and the map element's lines.
 QByteArray WriteImageElement(const TMapValues &map);
 QByteArray WriteMapElement(const TMapValues &map);
-// One area's tag, without a line end and without its '>'.
+// One area's tag, without a line end and without its '>', its numbers as they stand.
 QByteArray WriteAreaTagStart(const TAreaValues &area);

@@ -1,6 +1,7 @@
 #include "model/mapreader.h"
 
 #include "model/coords.h"
+#include "model/displaysize.h"
 
 #include <QRegularExpression>
 
@@ -60,6 +61,8 @@ TReadMap ReadMapMarkup(const THtmlPage &page, int chosen)
             result.ImageSource = Written(image, "src");
             result.ImageSourceValue = image.Value("src").value_or(QByteArray());
             result.ImageRange = image.Tag;
+            result.ImageWidth = image.Value("width");
+            result.ImageHeight = image.Value("height");
             break;
         }
     }
@@ -82,6 +85,24 @@ TReadMap ReadMapMarkup(const THtmlPage &page, int chosen)
         result.Areas.append(*area);
     }
     return result;
+}
+
+TMapValues MapFromPage(const TReadMap &read, QSize picture)
+{
+    TMapValues map;
+    map.Name = map.PageName = read.Name;
+    map.ImageLocation = read.ImageSource;
+    map.IncludeImage = read.ImageUsesMap;
+    map.PictureSize = picture;
+    if (read.ImageUsesMap)
+        map.DisplaySize = PageShownSize(read.ImageWidth, read.ImageHeight, picture);
+    const TDisplayScale scale = TDisplayScale::Of(map);
+    if (!scale.Scales())
+        map.DisplaySize = QSize();
+    map.Areas = read.Areas;
+    for (TAreaValues &area : map.Areas)
+        area = scale.ToPicture(area);
+    return map;
 }
 
 TReadMap ReadMapMarkup(const QByteArray &html, const QByteArray &preferredName)

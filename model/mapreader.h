@@ -31,6 +31,7 @@ struct TReadMap {
     bool ImageUsesMap = false;  // an image element names this map
     QByteArray ImageSource;     // that image's src, as written
     QByteArray ImageSourceValue; // and as the browser reads it
+    std::optional<QByteArray> ImageWidth, ImageHeight; // that image's width and height, as the browser reads them
     QVector<TAreaValues> Areas; // RECT and CIRCLE areas in document order, each with its Source
     int Skipped = 0;            // areas that cannot be held: other shapes, bad or unreachable coordinates
     int AreaCount = 0;          // area elements in the map, held or not
@@ -47,6 +48,11 @@ struct TReadMap {
 TReadMap ReadMapMarkup(const QByteArray &html, const QByteArray &preferredName = {});
 // The same, from a page already read.
 TReadMap ReadMapMarkup(const THtmlPage &page, int map);
+
+// The map as the editor holds it, once the page's picture is known to be `picture` (0 by 0:
+// none): an image that shows it at another size gives the display size, and the areas, read
+// in the pixels shown, are brought to the picture's.
+TMapValues MapFromPage(const TReadMap &read, QSize picture);
 
 // A held area as read from an area element: nothing for shapes and coordinates a hotspot
 // cannot hold.

@@ -1,5 +1,6 @@
 #include "model/mapsave.h"
 
+#include "model/displaysize.h"
 #include "model/htmlpage.h"
 #include "model/mapreader.h"
 
@@ -162,9 +163,9 @@ private:
 
 // The area tag in Tavrel's form, with the attributes Tavrel does not write kept as the page
 // wrote them.
-QByteArray RewrittenArea(const TPageEditor &editor, const TAreaValues &area, const TPageElement *old)
+QByteArray RewrittenArea(const TPageEditor &editor, const TAreaValues &area, const TDisplayScale &scale, const TPageElement *old)
 {
-    QByteArray text = editor.Enc(WriteAreaTagStart(area));
+    QByteArray text = editor.Enc(WriteAreaTagStart(scale.ToShown(area)));
     if (old) {
         for (const TPageAttribute &a : old->Attributes) {
             static const QSet<QByteArray> written = {"shape", "coords", "href", "target", "title", "alt"};
@@ -191,9 +192,14 @@ bool SourcesFit(const TMapValues &map, const QVector<std::optional<TAreaValues>>
 
 void EditAreas(TPageEditor &editor, const THtmlPage &page, const TPageMap &pageMap, const TMapValues &map)
 {
+    // Compared in picture pixels, as Open Map gave them: an area that was not touched keeps its
+    // bytes whatever the rounding made of it.
+    const TDisplayScale scale = TDisplayScale::Of(map);
     QVector<std::optional<TAreaValues>> held;
-    for (const TPageElement &element : pageMap.Areas)
-        held.append(AreaFromElement(element));
+    for (const TPageElement &element : pageMap.Areas) {
+        std::optional<TAreaValues> area = AreaFromElement(element);
+        held.append(area ? std::optional(scale.ToPicture(*area)) : std::nullopt);
+    }
     const bool fit = SourcesFit(map, held);
     const auto source = [fit](const TAreaValues &area) { return fit ? area.Source : -1; };
 
@@ -220,7 +226,7 @@ void EditAreas(TPageEditor &editor, const THtmlPage &page, const TPageMap &pageM
     for (const TAreaValues &area : map.Areas) {
         const int n = source(area);
         if (n < 0) {
-            pending.append(RewrittenArea(editor, area, nullptr));
+            pending.append(RewrittenArea(editor, area, scale, nullptr));
             continue;
         }
         const TPageRange tag = pageMap.Areas[n].Tag;
@@ -234,7 +240,7 @@ void EditAreas(TPageEditor &editor, const THtmlPage &page, const TPageMap &pageM
             pending.clear();
         }
         if (!(area == *held[n]))
-            editor.Replace(tag, RewrittenArea(editor, area, &pageMap.Areas[n]));
+            editor.Replace(tag, RewrittenArea(editor, area, scale, &pageMap.Areas[n]));
     }
     if (!pending.isEmpty()) {
         const QByteArray separator = afterLine ? eol + editor.Enc(afterLine->second) : QByteArray();
@@ -305,13 +311,28 @@ TSavePlan PlanMapSave(const std::optional<QByteArray> &existing, const TMapValue
     const bool picture = map.IncludeImage && map.PictureSize.width() > 0;
     if (picture && image) {
         // Another picture: its size replaces the old one's where the image gives one. The same
-        // picture keeps the size the page shows it at.
-        if (const TPageAttribute *src = image->Find("src"); !src || src->Written != map.ImageLocation) {
+        // picture keeps the size the page shows it at. A display size is the size the areas
+        // were written for, so the image always gets it.
+        const TDisplayScale scale = TDisplayScale::Of(map);
+        const TPageAttribute *src = image->Find("src");
+        const bool another = !src || src->Written != map.ImageLocation;
+        if (another)
             editor.SetAttribute(*image, "src", map.ImageLocation);
-            for (const auto &[name, value] : {std::pair{"width", map.PictureSize.width()}, std::pair{"height", map.PictureSize.height()}}) {
+        const QSize shown = scale.Shown();
+        const bool shownSo = !another && PageShownSize(image->Value("width"), image->Value("height"), map.PictureSize) == shown;
+        if (another || (scale.Scales() && !shownSo)) {
+            const QByteArray width = QByteArray::number(shown.width()), height = QByteArray::number(shown.height());
+            const bool hasWidth = image->Find("width"), hasHeight = image->Find("height");
+            // Of the two, one the browser works out from the other as wanted need not be written.
+            const bool wantWidth = hasWidth
+                || (scale.Scales() && (!hasHeight || PageShownSize(std::nullopt, height, map.PictureSize).width() != shown.width()));
+            const bool wantHeight = hasHeight
+                || (scale.Scales() && (!hasWidth || PageShownSize(width, std::nullopt, map.PictureSize).height() != shown.height()));
+            // Height first: of two added at one place, the later lands before the earlier.
+            for (const auto &[name, value, want] : {std::tuple{"height", height, wantHeight}, std::tuple{"width", width, wantWidth}}) {
                 const TPageAttribute *a = image->Find(name);
-                if (a && a->Value.trimmed() != QByteArray::number(value))
-                    editor.SetAttribute(*image, name, QByteArray::number(value));
+                if (want && (!a || a->Value.trimmed() != value))
+                    editor.SetAttribute(*image, name, value);
             }
         }
     } else if (picture) { // no image uses the map yet: the new one goes just before it

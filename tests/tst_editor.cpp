@@ -179,7 +179,7 @@ void TestEditor::tabOrder()
     for (QWidget *w : {(QWidget *)Form->eURL, (QWidget *)Form->eTarget, (QWidget *)Form->eTitle, (QWidget *)Form->eAlt})
         w->setEnabled(true);
     Form->eName->setFocus();
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 12; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *focus = QApplication::focusWidget();
         // An editable combo box hands its focus to its line edit.
@@ -187,8 +187,8 @@ void TestEditor::tabOrder()
             focus = focus->parentWidget();
         visited << (focus ? focus->objectName() : QString());
     }
-    QCOMPARE(visited, QStringList({"eName", "eImage", "cbIncludeImage", "eURL", "eTarget", "cbColour",
-                                   "cbPenStyle", "cbShape", "eTitle", "eAlt"}));
+    QCOMPARE(visited, QStringList({"eName", "eImage", "tbDisplayRatio", "eDisplayWidth", "eDisplayHeight", "cbIncludeImage",
+                                   "eURL", "eTarget", "cbColour", "cbPenStyle", "cbShape", "eTitle", "eAlt"}));
 }
 
 void TestEditor::emptyNameRefused_data()

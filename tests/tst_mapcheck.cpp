@@ -295,6 +295,13 @@ void TestMapCheck::findings_data()
     QTest::newRow("a map name with a space and a quote")
         << Map({Rect(0, 0, 30, 30)}, QSize(400, 300), "my \"map\"") << QStringList({"Map:Quote", "Map:SpaceInName"});
     QTest::newRow("smaller than 24 by 24") << Map({Rect(0, 0, 23, 40), Rect(100, 0, 124, 24)}) << QStringList({"1:SmallTarget"});
+    // Judged as the page shows the picture: at half its size, and at twice it.
+    TMapValues half = Map({Rect(0, 0, 40, 40), Rect(100, 0, 148, 48), Rect(350, 0, 420, 48)});
+    half.DisplaySize = QSize(200, 150);
+    QTest::newRow("smaller than 24 by 24 as shown") << half << QStringList({"1:SmallTarget", "3:PartlyOutside"});
+    TMapValues twice = Map({Rect(0, 0, 12, 12)});
+    twice.DisplaySize = QSize(800, 600);
+    QTest::newRow("large enough as shown") << twice << QStringList();
 }
 
 void TestMapCheck::findings()
@@ -332,6 +339,10 @@ void TestMapCheck::wording()
                                  "Area 3: it has no alternative text: screen readers read out its link instead, and validators report it"}));
     QCOMPARE(CheckMap(Map({Rect(0, 0, 40, 40), Rect(10, 10, 60, 60)})).value(0).Text,
              QStringLiteral("Area 2: where it overlaps area 1, a browser follows area 1, though this area is drawn on top"));
+    TMapValues shown = Map({Rect(0, 0, 40, 40)}, QSize(3000, 2000));
+    shown.DisplaySize = QSize(750, 500);
+    QCOMPARE(CheckMap(shown).value(0).Text,
+             QStringLiteral("Area 1: it is smaller than 24 by 24 pixels, less than a pointer target should be, as shown at 750 × 500"));
 }
 
 void TestMapCheck::hugeMapsStayQuick()

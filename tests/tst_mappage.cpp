@@ -2,10 +2,12 @@
 // into a file that is already there.
 #include "model/coords.h"
 #include "files/mapfile.h"
+#include "model/displaysize.h"
 #include "model/mapreader.h"
 #include "model/mapsave.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +104,9 @@ private slots:
     void saveIntoOtherFiles_data();
     void saveIntoOtherFiles();
     void readTextFileRefuses();
+    void displaySizeRoundTrip();
+    void displaySizeIntoPages_data();
+    void displaySizeIntoPages();
 };
 
 void TestMapPage::readPages_data()
@@ -396,6 +401,9 @@ void TestMapPage::corpusOpenThenSaveChangesNothing()
             QVERIFY2(plan.Action == TSaveAction::UpdateInPage, qPrintable(name));
             QVERIFY2(plan.Text == page, qPrintable(name));
         }
+        // Over a picture the page may show at another size: the areas read at that size.
+        if (!read.ImageSource.isEmpty())
+            QVERIFY2(PlanMapSave(page, MapFromPage(read, QSize(641, 479))).Text == page, qPrintable(name));
         if (read.Areas.isEmpty())
             continue;
         TMapValues nudged = Opened(page);
@@ -546,6 +554,89 @@ void TestMapPage::readTextFileRefuses()
     QVERIFY(!ReadTextFile(big, 1024 * 1024, &error));
     QVERIFY2(error.contains("larger than 1 MiB"), qPrintable(error));
     QCOMPARE(ReadTextFile(big, 1024 * 1024 + 1, &error).value_or(QByteArray()).size(), 1024 * 1024 + 1);
+}
+
+
+
+
+void TestMapPage::displaySizeRoundTrip()
+{
+    // Maps written for a display size, larger and smaller than the picture, ratio kept or not:
+    // Open Map gives the display size and the hotspots back, and writing them, or saving them
+    // into the page they came from, gives the same text.
+    QRandomGenerator random(26);
+    const QVector<std::pair<QSize, QSize>> sizes = {{{3000, 2000}, {750, 500}},  {{3000, 2000}, {1000, 667}},
+                                                    {{301, 201}, {100, 67}},     {{200, 100}, {400, 200}},
+                                                    {{640, 480}, {1000, 333}},   {{97, 89}, {1001, 13}}};
+    for (const auto &[picture, display] : sizes) {
+        for (int round = 0; round < 20; ++round) {
+            TMapValues map;
+            map.Name = "m";
+            map.ImageLocation = "p.jpg";
+            map.IncludeImage = true;
+            map.PictureSize = picture;
+            map.DisplaySize = display;
+            for (int n = int(random.bounded(1, 12)); n > 0; --n) {
+                const int x = random.bounded(-20, picture.width() + 20), y = random.bounded(-20, picture.height() + 20);
+                map.Areas.append({random.bounded(2) ? stRectangle : stCircle,
+                                  QRect(x, y, random.bounded(picture.width()), random.bounded(picture.height())), "a.html"});
+            }
+            const QByteArray page = WriteMapMarkup(map);
+            const TMapValues back = MapFromPage(ReadMapMarkup(page), picture);
+            const QByteArray where = page.left(400);
+            QVERIFY2(back.DisplaySize == display, where.constData());
+            QVERIFY2(WriteMapMarkup(back) == page, where.constData());
+            QVERIFY2(PlanMapSave(page, back).Text == page, where.constData());
+        }
+    }
+}
+
+void TestMapPage::displaySizeIntoPages_data()
+{
+    // A page, the display size its map is saved for (the picture is 3000 by 2000), and the page
+    // after. The areas are the page's, read at that size: one nudged by four picture pixels.
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QSize>("display");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray areas = "<map name=m><area coords=0,0,10,10 href=a><area coords=10,0,20,10 href=b></map>";
+    const QByteArray nudged = "<map name=m><area coords=0,0,10,10 href=a><AREA SHAPE=\"RECT\" COORDS=\"11,0,21,10\" HREF=\"b\"></map>";
+    QTest::newRow("the size the page gives") << "<img src=p.jpg usemap=#m width=750 height=500>" + areas << QSize(750, 500)
+                                             << "<img src=p.jpg usemap=#m width=750 height=500>" + nudged;
+    QTest::newRow("a size written otherwise but meaning the same is kept")
+        << "<img src=p.jpg usemap=#m width=' 750px' height=500>" + areas << QSize(750, 500)
+        << "<img src=p.jpg usemap=#m width=' 750px' height=500>" + nudged;
+    QTest::newRow("a height the browser works out is not written")
+        << "<img src=p.jpg usemap=#m width=750>" + areas << QSize(750, 500) << "<img src=p.jpg usemap=#m width=750>" + nudged;
+    QTest::newRow("no size given: both written") << "<img src=p.jpg usemap=#m>" + areas << QSize(750, 500)
+                                                 << "<img src=p.jpg usemap=#m width=\"750\" height=\"500\">" + nudged;
+    QTest::newRow("a height the ratio would not give is written")
+        << "<img src=p.jpg usemap=#m width=750>" + areas << QSize(750, 400)
+        << QByteArray("<img src=p.jpg usemap=#m width=750 height=\"400\"><map name=m>"
+                      "<AREA SHAPE=\"RECT\" COORDS=\"0,0,10,8\" HREF=\"a\"><AREA SHAPE=\"RECT\" COORDS=\"11,0,21,8\" HREF=\"b\"></map>");
+    QTest::newRow("another display size: the areas follow it")
+        << "<img src=p.jpg usemap=#m width=750 height=500>" + areas << QSize(1500, 1000)
+        << QByteArray("<img src=p.jpg usemap=#m width=\"1500\" height=\"1000\"><map name=m>"
+                      "<AREA SHAPE=\"RECT\" COORDS=\"0,0,20,20\" HREF=\"a\"><AREA SHAPE=\"RECT\" COORDS=\"22,0,42,20\" HREF=\"b\"></map>");
+}
+
+void TestMapPage::displaySizeIntoPages()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QSize, display);
+    QFETCH(QByteArray, after);
+    // As Open Map reads it: the areas in picture pixels at the size the page gives.
+    const QSize picture(3000, 2000);
+    TMapValues map = MapFromPage(ReadMapMarkup(page), picture);
+    if (map.DisplaySize.isEmpty()) { // none given: the user sets the one the areas were made for
+        map.DisplaySize = display;
+        for (TAreaValues &area : map.Areas)
+            area = TDisplayScale(picture, display).ToPicture(area);
+    } else {
+        QCOMPARE(PlanMapSave(page, map).Text, page);
+    }
+    map.Areas[1].ImageBounds.translate(4, 0);
+    map.DisplaySize = display;
+    QCOMPARE(PlanMapSave(page, map).Text, after);
 }
 
 QTEST_GUILESS_MAIN(TestMapPage)

@@ -1,5 +1,6 @@
 // The coordinate rules and the markup writer, on plain values.
 #include "model/coords.h"
+#include "model/displaysize.h"
 #include "model/mapmarkup.h"
 
 #include <QTest>
@@ -7,6 +8,7 @@
 
 Q_DECLARE_METATYPE(TMapValues)
 Q_DECLARE_METATYPE(QVector<qint64>)
+Q_DECLARE_METATYPE(QVector<TAreaValues>)
 
 namespace {
 TAreaValues Area(TShapeType shape, QRect bounds, QByteArray url = {}, QByteArray target = {}, QByteArray title = {})
@@ -48,6 +50,10 @@ private slots:
     void formatIfNotEmpty();
     void markup_data();
     void markup();
+    void displaySize_data();
+    void displaySize();
+    void pageShownSize_data();
+    void pageShownSize();
 };
 
 void TestMarkup::coordinates_data()
@@ -401,6 +407,103 @@ void TestMarkup::markup()
     QFETCH(TMapValues, map);
     QFETCH(QByteArray, expected);
     QCOMPARE(WriteMapMarkup(map), expected);
+    // A display size of the picture's own changes nothing.
+    map.DisplaySize = map.PictureSize;
+    QCOMPARE(WriteMapMarkup(map), expected);
+}
+
+void TestMarkup::displaySize_data()
+{
+    // The picture's size, the size the page shows it at, the areas in picture pixels; the image
+    // element's size and each area's numbers as written.
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("display");
+    QTest::addColumn<QVector<TAreaValues>>("areas");
+    QTest::addColumn<QByteArray>("size");
+    QTest::addColumn<QByteArrayList>("coords");
+    const QVector<TAreaValues> nav = NavMap().Areas;
+    QTest::newRow("a quarter: halves up") << QSize(3000, 2000) << QSize(750, 500) << nav << QByteArray("750,500")
+                                          << QByteArrayList{"3,5,15,13", "30,6,4"};
+    QTest::newRow("a quarter: below a half down, above it up")
+        << QSize(3000, 2000) << QSize(750, 500) << QVector<TAreaValues>{Area(stRectangle, QRect(9, 11, 2, 2))}
+        << QByteArray("750,500") << QByteArrayList{"2,3,3,3"};
+    QTest::newRow("touching rectangles still touch")
+        << QSize(3000, 2000) << QSize(750, 500)
+        << QVector<TAreaValues>{Area(stRectangle, QRect(0, 0, 10, 10)), Area(stRectangle, QRect(10, 0, 11, 10)),
+                                Area(stRectangle, QRect(21, 0, 3, 10))}
+        << QByteArray("750,500") << QByteArrayList{"0,0,3,3", "3,0,5,3", "5,0,6,3"};
+    QTest::newRow("twice the size") << QSize(200, 100) << QSize(400, 200) << nav << QByteArray("400,200")
+                                    << QByteArrayList{"20,40,120,100", "240,50,30"};
+    QTest::newRow("odd sizes: the radius by the smaller scale, the width's")
+        << QSize(301, 201) << QSize(100, 67)
+        << QVector<TAreaValues>{Area(stRectangle, QRect(150, 100, 1, 1)), Area(stCircle, QRect(0, 0, 301, 201))}
+        << QByteArray("100,67") << QByteArrayList{"50,33,50,34", "50,33,33"};
+    QTest::newRow("ratio not kept: the radius by the height's scale")
+        << QSize(100, 100) << QSize(200, 50) << QVector<TAreaValues>{Area(stCircle, QRect(10, 10, 20, 20))}
+        << QByteArray("200,50") << QByteArrayList{"40,10,5"};
+    QTest::newRow("left of the picture, halves up") << QSize(10, 10) << QSize(5, 5)
+                                                    << QVector<TAreaValues>{Area(stRectangle, QRect(-3, -1, 2, 2)),
+                                                                            Area(stRectangle, QRect(1, 3, 2, 2))}
+                                                    << QByteArray("5,5") << QByteArrayList{"-1,0,0,1", "1,2,2,3"};
+    QTest::newRow("one pixel of the display, out of 7000")
+        << QSize(7000, 7000) << QSize(1, 1) << QVector<TAreaValues>{Area(stRectangle, QRect(0, 0, 3500, 3499))}
+        << QByteArray("1,1") << QByteArrayList{"0,0,1,0"};
+}
+
+void TestMarkup::displaySize()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, display);
+    QFETCH(QVector<TAreaValues>, areas);
+    QFETCH(QByteArray, size);
+    QFETCH(QByteArrayList, coords);
+    TMapValues map = NavMap();
+    map.PictureSize = picture;
+    map.DisplaySize = display;
+    map.Areas = areas;
+    const QList<QByteArray> wh = size.split(',');
+    QByteArray expected = "<IMG src=\"pics/top.gif\" border=\"0\" width=\"" + wh[0] + "\" height=\"" + wh[1]
+        + "\" usemap=\"#nav\">\n<MAP NAME=\"nav\">\n";
+    for (int i = 0; i < areas.size(); ++i)
+        expected += QByteArray("<AREA SHAPE=\"") + ShapeKeyword(areas[i].Shape) + "\" COORDS=\"" + coords[i] + "\" HREF=\""
+            + areas[i].URL + '"' + FormatIfNotEmpty(" TARGET=\"%s\"", areas[i].Target)
+            + FormatIfNotEmpty(" TITLE=\"%s\"", areas[i].Title) + ">\n";
+    QCOMPARE(WriteMapMarkup(map), expected + "</MAP>\n");
+    // The numbers read back from the page are those the hotspots had, as far as the display
+    // holds them: scaling them back down again gives the same.
+    const TDisplayScale scale(picture, display);
+    for (int i = 0; i < areas.size(); ++i) {
+        const QRect shown = scale.ToShown(areas[i].Shape, areas[i].ImageBounds);
+        QCOMPARE(CoordinatesText(areas[i].Shape, shown), coords[i]);
+        QCOMPARE(scale.ToShown(areas[i].Shape, scale.ToPicture(areas[i].Shape, shown)), shown);
+    }
+}
+
+void TestMarkup::pageShownSize_data()
+{
+    QTest::addColumn<QByteArray>("width"); // "-": no attribute
+    QTest::addColumn<QByteArray>("height");
+    QTest::addColumn<QSize>("shown");
+    const QSize picture(3000, 2000);
+    QTest::newRow("both") << QByteArray("750") << QByteArray(" 500 ") << QSize(750, 500);
+    QTest::newRow("the height from the width, rounded") << QByteArray("100") << QByteArray("-") << QSize(100, 67);
+    QTest::newRow("the width from the height") << QByteArray("-") << QByteArray("50") << QSize(75, 50);
+    QTest::newRow("units after the digits are ignored") << QByteArray("750px") << QByteArray("500") << QSize(750, 500);
+    QTest::newRow("neither") << QByteArray("-") << QByteArray("-") << QSize();
+    QTest::newRow("a percentage") << QByteArray("50%") << QByteArray("-") << QSize();
+    QTest::newRow("a fraction") << QByteArray("750.5") << QByteArray("500") << QSize();
+    QTest::newRow("zero") << QByteArray("0") << QByteArray("500") << QSize();
+    QTest::newRow("not a number") << QByteArray("wide") << QByteArray("-") << QSize();
+    QTest::newRow("beyond any area's reach") << QByteArray("99999999999") << QByteArray("5") << QSize();
+}
+
+void TestMarkup::pageShownSize()
+{
+    QFETCH(QByteArray, width);
+    QFETCH(QByteArray, height);
+    QFETCH(QSize, shown);
+    const auto value = [](const QByteArray &v) { return v == "-" ? std::nullopt : std::optional(v); };
+    QCOMPARE(PageShownSize(value(width), value(height), QSize(3000, 2000)), shown);
 }
 
 QTEST_GUILESS_MAIN(TestMarkup)

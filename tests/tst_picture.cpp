@@ -1,4 +1,6 @@
 #include "files/picture.h"
+#include "model/exiforientation.h"
+#include "orientedjpeg.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -349,6 +351,8 @@ private slots:
     void unopenablePaths();
     void sizeCap_data();
     void sizeCap();
+    void exifOrientation_data();
+    void exifOrientation();
 
 private:
     // One misleading name for every fixture: the kind must come from the bytes.
@@ -796,6 +800,36 @@ void PictureTest::sizeCap()
     QCOMPARE(picture->format(), QImage::Format_RGB32);
     QCOMPARE(picture->pixel(0, 0), Red);
     QCOMPARE(picture->pixel(width - 1, height - 1), Blue);
+}
+
+void PictureTest::exifOrientation_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<int>("orientation"); // as shown: 1 for none
+    for (int o = 0; o <= 8; ++o)
+        QTest::addRow("orientation %d", o) << OrientedJpeg(QSize(60, 40), o) << std::max(o, 1);
+    QTest::newRow("little-endian Exif") << OrientedJpeg(QSize(60, 40), 6, false) << 6;
+    QTest::newRow("an orientation beyond 8 is none") << OrientedJpeg(QSize(60, 40), 9) << 1;
+}
+
+void PictureTest::exifOrientation()
+{
+    // Shown as a browser shows it: turned, its sides swapped for 5 to 8.
+    QFETCH(QByteArray, jpeg);
+    QFETCH(int, orientation);
+    const auto bytes = std::span(reinterpret_cast<const uchar *>(jpeg.constData()), std::size_t(jpeg.size()));
+    QCOMPARE(JpegExifOrientation(bytes), orientation);
+    QString why;
+    const std::optional<QImage> picture = LoadPictureFile(Write(jpeg), &why);
+    QVERIFY2(picture, qPrintable(why));
+    QCOMPARE(picture->size(), OrientedSize(QSize(60, 40), orientation));
+    QCOMPARE(picture->format(), QImage::Format_RGB32);
+    const QRgb topLeft = picture->pixel(2, 2), topRight = picture->pixel(picture->width() - 3, 2);
+    QVERIFY2(Near(topLeft, QuadrantColours[ShownAtTopLeft[orientation]], 24), qPrintable(QString::number(topLeft, 16)));
+    QVERIFY2(Near(topRight, QuadrantColours[ShownAtTopRight[orientation]], 24), qPrintable(QString::number(topRight, 16)));
+    // However short the file is cut, its markers are read within it.
+    for (std::size_t n = 0; n < std::min<std::size_t>(bytes.size(), 120); ++n)
+        QVERIFY(JpegExifOrientation(bytes.first(n)) >= 1);
 }
 
 QTEST_GUILESS_MAIN(PictureTest)

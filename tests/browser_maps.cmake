@@ -1,0 +1,38 @@
+# Pages that browsermaps writes, checked by headless Chromium (maps for a display size clicked,
+# photos with an Exif orientation measured): each must report every check as expected. Run by
+# CTest with -DCHROMIUM= -DTOOL= -DWORK=.
+if(NOT CHROMIUM)
+    message("chromium is not installed: the checks in a browser are skipped")
+    return()
+endif()
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+execute_process(COMMAND "${TOOL}" "${WORK}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the pages could not be written")
+endif()
+file(GLOB pages "${WORK}/*.html")
+set(failures 0)
+foreach(page IN LISTS pages)
+    get_filename_component(name "${page}" NAME)
+    execute_process(
+        COMMAND "${CHROMIUM}" --headless --no-sandbox --disable-gpu --no-first-run --user-data-dir=${WORK}/profile
+                --dump-dom "file://${page}"
+        OUTPUT_VARIABLE dom ERROR_QUIET RESULT_VARIABLE result TIMEOUT 60)
+    string(REGEX MATCH "<pre id=\"result\">([^<]*)</pre>" found "${dom}")
+    set(report "${CMAKE_MATCH_1}")
+    if(NOT result EQUAL 0 OR NOT found)
+        message(SEND_ERROR "${name}: chromium gave no result")
+        math(EXPR failures "${failures} + 1")
+    elseif(report MATCHES "FAIL" OR NOT report MATCHES "checked [1-9]")
+        message(SEND_ERROR "${name}:\n${report}")
+        math(EXPR failures "${failures} + 1")
+    else()
+        message("${name}: ${report}")
+    endif()
+endforeach()
+list(LENGTH pages count)
+if(count EQUAL 0)
+    message(FATAL_ERROR "no pages were written")
+endif()
+message("${count} pages checked, ${failures} with checks that went wrong")
