@@ -180,13 +180,29 @@ void Tfrmtavrel::actOpenImageExecute()
     const QString path = OpenPictureDialog1->FileName();
     eImage->setText(QDir::toNativeSeparators(path));
     QString why;
-    if (std::optional<QImage> picture = LoadPictureFile(path, &why)) {
-        Image1->SetPicture(std::move(*picture));
+    // Should the decoding refuse the file after all, it is as if it had been refused now.
+    const auto refusedLater = [this, path, startHint, before = FPictureLocation](const QString &why) {
+        FPictureLocation = before;
+        HoldHint(tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why), startHint);
+    };
+    if (Image1->LoadFromFile(path, &why, refusedLater)) {
         FPictureLocation = eImage->text();
         ReleaseHint(); // an earlier refusal no longer holds
     } else { // the field keeps the path and the picture stays; say why, until the next hint
         HoldHint(tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why), startHint);
     }
+}
+
+TOpenPictureDialog *Tfrmtavrel::MakeOpenPictureDialog()
+{
+    auto *dialog = new TOpenPictureDialog(this);
+    dialog->setObjectName(QStringLiteral("OpenPictureDialog1"));
+    dialog->setNameFilters({tr("All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
+                            tr("GIF Image (*.gif)"), tr("JPEG Image File (*.jpg)"),
+                            tr("JPEG Image File (*.jpeg)"), tr("Bitmaps (*.bmp)"),
+                            tr("Icons (*.ico)"), tr("Enhanced Metafiles (*.emf)"),
+                            tr("Metafiles (*.wmf)"), tr("All files (*)")});
+    return dialog;
 }
 
 void Tfrmtavrel::Image1Change(QObject *)

@@ -6,6 +6,8 @@
 #include "model/mapmarkup.h"
 #include "model/shape.h"
 #include "platform/graphics.h"
+#include "platform/tondemand.h"
+#include "platform/topenpicturedialog.h"
 #include "ui_frmtavrel.h"
 
 #include <QByteArray>
@@ -162,6 +164,10 @@ private:
     // The command a Ctrl+key carries out where the focused control leaves the key alone.
     QAction *CommandForKey(int key) const;
     QString ChooseMapFile(QFileDialog::AcceptMode mode);
+    TOpenPictureDialog *MakeOpenPictureDialog();
+
+    // Built when first used: it costs more than the rest of the dialog.
+    TOnDemand<TOpenPictureDialog> OpenPictureDialog1{[this] { return MakeOpenPictureDialog(); }};
 
     TActionList *ActionList1;
     TApplicationEvents *ApplicationEvents1;

@@ -11,9 +11,7 @@
 #include <optional>
 #include <unistd.h>
 
-namespace {
-
-QString Reason(TRefusal refusal)
+QString RefusalWords(TRefusal refusal)
 {
     switch (refusal) {
     case TRefusal::Kind:
@@ -26,6 +24,8 @@ QString Reason(TRefusal refusal)
     return QCoreApplication::translate("LoadPicture", "the picture data is damaged");
 }
 
+namespace {
+
 std::nullopt_t Refuse(QString *whyNot, const QString &reason)
 {
     if (whyNot)
@@ -35,7 +35,7 @@ std::nullopt_t Refuse(QString *whyNot, const QString &reason)
 
 std::nullopt_t Refuse(QString *whyNot, TRefusal refusal)
 {
-    return Refuse(whyNot, Reason(refusal));
+    return Refuse(whyNot, RefusalWords(refusal));
 }
 
 // The whole file, read once: the decoders work on this snapshot and never see the file again,
@@ -64,7 +64,9 @@ std::optional<TPageBlock> Snapshot(int fd, qint64 bytes, QString *whyNot)
     return block;
 }
 
-std::optional<QImage> Decode(TFileBytes file, QString *whyNot)
+} // namespace
+
+std::optional<QImage> DecodePicture(TFileBytes file, QString *whyNot)
 {
     const auto head = QByteArray::fromRawData(reinterpret_cast<const char *>(file.data()),
                                               qsizetype(qMin<std::size_t>(file.size(), 11)));
@@ -81,8 +83,6 @@ std::optional<QImage> Decode(TFileBytes file, QString *whyNot)
         return Refuse(whyNot, *refusal);
     return std::get<QImage>(std::move(decoded));
 }
-
-} // namespace
 
 bool FitsCap(qint64 width, qint64 height, qint64 workingBytes)
 {
@@ -110,7 +110,7 @@ TPictureKind SniffPictureKind(const QByteArray &head)
     return TPictureKind::Unknown;
 }
 
-std::optional<QImage> LoadPictureFile(const QString &fileName, QString *whyNot)
+std::optional<TPageBlock> ReadPictureFile(const QString &fileName, QString *whyNot)
 {
     QFile file;
     QString why;
@@ -120,10 +120,15 @@ std::optional<QImage> LoadPictureFile(const QString &fileName, QString *whyNot)
     // A file as big as the cap cannot be read into memory without passing it.
     if (*size > MaxPictureBytes)
         return Refuse(whyNot, TRefusal::Cap);
-    const std::optional<TPageBlock> snapshot = Snapshot(file.handle(), *size, whyNot);
+    return Snapshot(file.handle(), *size, whyNot);
+}
+
+std::optional<QImage> LoadPictureFile(const QString &fileName, QString *whyNot)
+{
+    const std::optional<TPageBlock> snapshot = ReadPictureFile(fileName, whyNot);
     if (!snapshot)
         return std::nullopt;
-    return Decode({snapshot->Data(), snapshot->Size()}, whyNot);
+    return DecodePicture({snapshot->Data(), snapshot->Size()}, whyNot);
 }
 
 std::optional<QImage> LoadPicture(QIODevice &device, QString *whyNot)
@@ -138,5 +143,5 @@ std::optional<QImage> LoadPicture(QIODevice &device, QString *whyNot)
     if (got < 0)
         return Refuse(whyNot, device.errorString());
     snapshot.Shrink(std::size_t(got));
-    return Decode({snapshot.Data(), snapshot.Size()}, whyNot);
+    return DecodePicture({snapshot.Data(), snapshot.Size()}, whyNot);
 }

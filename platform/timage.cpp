@@ -1,5 +1,8 @@
 #include "platform/timage.h"
 
+#include "platform/pictureloader.h"
+#include "platform/tbusyindicator.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -86,6 +89,11 @@ void TCanvas::Combine(const QRect &area, TColor color)
     if (clipped.isEmpty())
         return;
     const QRgb pen = ToRgb(color);
+    if (FImage.FLoading) { // rows may still be written by the decoder: kept until it is done
+        FImage.FCanvasSteps.append({clipped, PenMode, pen});
+        FImage.update(clipped);
+        return;
+    }
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
         for (int x = clipped.left(); x <= clipped.right(); ++x)
@@ -126,6 +134,8 @@ TImage::TImage(QWidget *parent) : QWidget(parent)
 
 TImage::~TImage()
 {
+    if (FLoader) // its thread writes into the picture
+        FLoader->Stop();
     // Take the list first: each deletion reports back through destroyed().
     const QList<QPointer<QObject>> owned = std::exchange(FComponents, {});
     for (const QPointer<QObject> &component : owned)
@@ -134,8 +144,47 @@ TImage::~TImage()
 
 void TImage::SetPicture(QImage picture)
 {
+    if (FLoader)
+        FLoader->Stop();
+    Show(std::move(picture), false);
+}
+
+bool TImage::LoadFromFile(const QString &path, QString *whyNot, std::function<void(const QString &)> refusedLater)
+{
+    if (!FLoader) {
+        FLoader = new TPictureLoader(this);
+        FBusy = new TBusyIndicator(this);
+        connect(FLoader, &TPictureLoader::RowsArrived, this, &TImage::RowsArrived);
+        connect(FLoader, &TPictureLoader::Finished, this, &TImage::LoadFinished);
+        connect(FLoader, &TPictureLoader::Refused, this, &TImage::LoadRefused);
+    }
+    QImage before = FLoading ? FBeforeLoad : FPicture;
+    std::optional<QImage> picture = FLoader->Start(path, whyNot);
+    if (!picture)
+        return false;
+    const bool loading = FLoader->Busy();
+    Show(std::move(*picture), loading);
+    if (loading) {
+        FBeforeLoad = std::move(before);
+        FRefusedLater = std::move(refusedLater);
+        FBusy->Begin(tr("Opening the picture..."));
+    }
+    return true;
+}
+
+void TImage::Show(QImage picture, bool loading)
+{
     if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
         picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
+    FLoading = loading;
+    FRowsShown = 0;
+    FCanvasSteps.clear();
+    if (!loading) {
+        FBeforeLoad = QImage();
+        FRefusedLater = nullptr;
+        if (FBusy)
+            FBusy->End();
+    }
     FPicture = std::move(picture);
     FReduced.Clear();
     FOutlines.clear();
@@ -143,6 +192,40 @@ void TImage::SetPicture(QImage picture)
     resize(PictureBoxSize(FPicture.size(), FZoom));
     update();
     emit OnChange(this);
+}
+
+void TImage::RowsArrived(int rows)
+{
+    if (!FLoading || rows <= FRowsShown)
+        return;
+    update(ImageToBox(QRect(0, FRowsShown, FPicture.width(), rows - FRowsShown), LocalView(FZoom)));
+    FRowsShown = rows;
+}
+
+void TImage::LoadFinished()
+{
+    FLoading = false;
+    FBeforeLoad = QImage();
+    FRefusedLater = nullptr;
+    FBusy->End();
+    // What the canvas drew meanwhile goes into the pixels, in order, as if drawn on them.
+    for (const TCanvasStep &step : std::exchange(FCanvasSteps, {}))
+        for (int y = step.Area.top(); y <= step.Area.bottom(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(FPicture.scanLine(y));
+            for (int x = step.Area.left(); x <= step.Area.right(); ++x)
+                line[x] = Apply(step.Mode, step.Pen, line[x]);
+        }
+    FReduced.Clear();
+    update();
+    emit OnLoaded(this);
+}
+
+void TImage::LoadRefused(const QString &why)
+{
+    const std::function<void(const QString &)> tell = std::move(FRefusedLater);
+    Show(std::exchange(FBeforeLoad, QImage()), false);
+    if (tell)
+        tell(why);
 }
 
 void TImage::SetZoom(TScale zoom)
@@ -201,7 +284,13 @@ QList<QObject *> TImage::Components() const
 void TImage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    if (FZoom == TScale{}) {
+    if (FLoading) {
+        for (const QRect &r : event->region()) {
+            painter.setClipRect(r);
+            PaintLoading(painter, r);
+        }
+        painter.setClipping(false);
+    } else if (FZoom == TScale{}) {
         const QRect area = event->rect();
         painter.fillRect(area, palette().window());
         if (!FPicture.isNull())
@@ -274,6 +363,43 @@ void TImage::PaintSampled(QPainter &painter, const QRect &r, const QImage &shown
         for (int x = 0; x < area.width(); ++x)
             out[x] = in[columns[x]];
     }
+    painter.drawImage(area.topLeft(), tile);
+}
+
+void TImage::PaintLoading(QPainter &painter, const QRect &r)
+{
+    const TView local = LocalView(FZoom);
+    const QRect area = r & rect();
+    if (area.isEmpty())
+        return;
+    const int ready = std::min(FLoader->RowsReady(), FPicture.height());
+    const QRgb background = palette().window().color().rgb();
+    QVector<int> columns(area.width());
+    for (int x = 0; x < area.width(); ++x)
+        columns[x] = std::min(BoxToImage(QPoint(area.left() + x, 0), local).x(), FPicture.width() - 1);
+    QImage tile(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y) {
+        const int row = std::min(BoxToImage(QPoint(0, area.top() + y), local).y(), FPicture.height() - 1);
+        auto *out = reinterpret_cast<QRgb *>(tile.scanLine(y));
+        if (row >= ready) {
+            std::fill_n(out, area.width(), background);
+            continue;
+        }
+        const auto *in = reinterpret_cast<const QRgb *>(FPicture.constScanLine(row));
+        for (int x = 0; x < area.width(); ++x)
+            out[x] = in[columns[x]];
+    }
+    // At 100 % the box is the picture: the canvas's steps go on the tile as they will go on
+    // the picture.
+    if (FZoom == TScale{})
+        for (const TCanvasStep &step : std::as_const(FCanvasSteps)) {
+            const QRect on = step.Area & area;
+            for (int y = on.top(); y <= on.bottom(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(tile.scanLine(y - area.top()));
+                for (int x = on.left(); x <= on.right(); ++x)
+                    line[x - area.left()] = Apply(step.Mode, step.Pen, line[x - area.left()]);
+            }
+        }
     painter.drawImage(area.topLeft(), tile);
 }
 

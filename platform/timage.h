@@ -11,8 +11,11 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
+class TBusyIndicator;
 class TImage;
+class TPictureLoader;
 
 // Paints straight into the picture's pixels and repaints only what it touched. Zoomed out, the
 // picture is shown from reduced copies, which do not follow the canvas: draw on it at 100 %.
@@ -46,6 +49,15 @@ public:
     // would be too large for it. The canvas works on 32-bit pixels: a picture in that format
     // is taken as it is, with no copy; any other is converted.
     void SetPicture(QImage picture);
+    // Loads the file and shows it: false, with why, when it is refused (the picture stays). A
+    // big JPEG takes its full size at once and fills in from the top as a thread decodes it;
+    // coordinates, zoom and the canvas work meanwhile. A newer picture ends the decoding.
+    // Should the decoding refuse the file after all, the picture before it comes back and
+    // `refusedLater` is told why.
+    bool LoadFromFile(const QString &path, QString *whyNot,
+                      std::function<void(const QString &)> refusedLater = {});
+    // Whether rows of the picture are still to come.
+    bool Loading() const { return FLoading; }
     TCanvas &Canvas() { return FCanvas; }
 
     // Zoomed in, picture pixels are shown as crisp blocks; zoomed out, smoothed. The zoom is
@@ -68,6 +80,8 @@ public:
 signals:
     // The picture was replaced.
     void OnChange(QObject *Sender);
+    // The picture LoadFromFile began is whole.
+    void OnLoaded(QObject *Sender);
 
     void OnMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
     void OnMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
@@ -87,6 +101,13 @@ private:
     // `halvings` times: for scales that are not powers of two.
     void PaintSampled(QPainter &painter, const QRect &r, const QImage &shown, int halvings);
     void UpdateOutline(const QRect &imageRect);
+    void Show(QImage picture, bool loading);
+    void RowsArrived(int rows);
+    void LoadFinished();
+    void LoadRefused(const QString &why);
+    // While loading: the rows decoded, the rest in the background colour, and at 100 % what the
+    // canvas drew, kept aside until the picture is whole.
+    void PaintLoading(QPainter &painter, const QRect &r);
     QImage FPicture;
     TCanvas FCanvas{*this};
     TScale FZoom;
@@ -96,4 +117,16 @@ private:
     // deleting many components cost the square of their number.
     QList<QPointer<QObject>> FComponents;
     qsizetype FGaps = 0;
+    TPictureLoader *FLoader = nullptr;
+    TBusyIndicator *FBusy = nullptr;
+    bool FLoading = false;
+    int FRowsShown = 0;
+    QImage FBeforeLoad; // shown again should the decoding refuse the file
+    std::function<void(const QString &)> FRefusedLater;
+    struct TCanvasStep {
+        QRect Area;
+        TPenMode Mode;
+        QRgb Pen;
+    };
+    QVector<TCanvasStep> FCanvasSteps; // drawn while loading, in order
 };
