@@ -55,7 +55,7 @@ void TBusyIndicator::ShowCursor()
         return;
     QWidget *window = FOver->window();
     // A window with a cursor of its own is left as it is, so that End cannot take it away.
-    if (window->testAttribute(Qt::WA_SetCursor))
+    if (window->testAttribute(Qt::WA_SetCursor) && window->cursor().shape() != Qt::ArrowCursor)
         return;
     window->setCursor(Qt::BusyCursor);
     FCursorShown = true;
