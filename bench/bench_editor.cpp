@@ -142,13 +142,15 @@ BENCHMARK(Hover)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Click)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 int ShowDialogOnceIfAsked(int argc, char **argv); // bench_dialog.cpp
+int OpenPictureOnceIfAsked(int argc, char **argv); // bench_picture.cpp
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    if (const int exitCode = ShowDialogOnceIfAsked(argc, argv); exitCode >= 0)
-        return exitCode;
+    for (const auto child : {ShowDialogOnceIfAsked, OpenPictureOnceIfAsked})
+        if (const int exitCode = child(argc, argv); exitCode >= 0)
+            return exitCode;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <atomic>
 #include <csetjmp>
+#include <cstring>
 #include <cstdio> // jpeglib.h needs FILE declared first
 #include <memory>
 #include <jpeglib.h>
@@ -176,9 +177,13 @@ bool JfifMarkersReachEnd(TFileBytes file)
         if (marker != 0xDA)
             continue;
         for (;; ++at) { // the scan's data, up to the next marker
+            const void *found = at < size ? std::memchr(file.data() + at, 0xFF, size - at) : nullptr;
+            if (!found)
+                return false;
+            at = std::size_t(static_cast<const uchar *>(found) - file.data());
             if (at + 1 >= size)
                 return false;
-            if (file[at] == 0xFF && file[at + 1] != 0x00 && (file[at + 1] < 0xD0 || file[at + 1] > 0xD7))
+            if (file[at + 1] != 0x00 && (file[at + 1] < 0xD0 || file[at + 1] > 0xD7))
                 break;
         }
     }

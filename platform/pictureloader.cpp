@@ -62,9 +62,10 @@ std::optional<QImage> TPictureLoader::Start(const QString &path, QString *whyNot
     job->SinceReport.start();
     TJob *raw = job.get();
     job->Target.RowsDone = [this, raw] {
-        // Each report costs the dialog a paint: a few a second are enough to see it come.
+        // Each report costs the dialog a paint of the rows it brings, and the first rows the
+        // view shows are wanted on the screen as soon as they are in.
         const int rows = raw->Target.Rows.load(std::memory_order_relaxed);
-        if (raw->SinceReport.elapsed() < 15 && rows < raw->Target.Size.height())
+        if (raw->SinceReport.elapsed() < 5 && rows < raw->Target.Size.height())
             return;
         raw->SinceReport.restart();
         QMetaObject::invokeMethod(this, [this, raw, rows] {

@@ -30,7 +30,7 @@ public:
     void Stop();
 
 signals:
-    // More rows are finished; a few times a second at most.
+    // More rows are finished; every 5 ms at most.
     void RowsArrived(int rows);
     void Finished();
     // The decoding refused the file after all (damage past the markers), in LoadPictureFile's words.

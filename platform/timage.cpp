@@ -194,6 +194,11 @@ void TImage::Show(QImage picture, bool loading)
     emit OnChange(this);
 }
 
+int TImage::RowsReady() const
+{
+    return FLoading ? std::min(FLoader->RowsReady(), FPicture.height()) : FPicture.height();
+}
+
 void TImage::RowsArrived(int rows)
 {
     if (!FLoading || rows <= FRowsShown)
@@ -372,8 +377,16 @@ void TImage::PaintLoading(QPainter &painter, const QRect &r)
     const QRect area = r & rect();
     if (area.isEmpty())
         return;
-    const int ready = std::min(FLoader->RowsReady(), FPicture.height());
+    const int ready = RowsReady();
     const QRgb background = palette().window().color().rgb();
+    if (FZoom == TScale{} && FCanvasSteps.isEmpty()) { // the common case, without a copy
+        const QRect in = area & QRect(0, 0, FPicture.width(), ready);
+        if (!in.isEmpty())
+            painter.drawImage(in.topLeft(), FPicture, in);
+        for (const QRect &rest : QRegion(area).subtracted(in))
+            painter.fillRect(rest, QColor::fromRgb(background));
+        return;
+    }
     QVector<int> columns(area.width());
     for (int x = 0; x < area.width(); ++x)
         columns[x] = std::min(BoxToImage(QPoint(area.left() + x, 0), local).x(), FPicture.width() - 1);

@@ -58,6 +58,8 @@ public:
                       std::function<void(const QString &)> refusedLater = {});
     // Whether rows of the picture are still to come.
     bool Loading() const { return FLoading; }
+    // The rows from the top that are in: all of them when not Loading().
+    int RowsReady() const;
     TCanvas &Canvas() { return FCanvas; }
 
     // Zoomed in, picture pixels are shown as crisp blocks; zoomed out, smoothed. The zoom is
