@@ -23,6 +23,7 @@ class QListWidgetItem;
 class QThread;
 class QTimer;
 class QUndoStack;
+class TBusyIndicator;
 class TActionList;
 class TApplicationEvents;
 class THotSpot;
@@ -185,6 +186,7 @@ private:
     std::optional<TMapValues> FCheckedMap; // what the map check last looked at
     std::shared_ptr<TCheckJob> FCheckJob;  // the check running, if any
     QThread *FCheckThread = nullptr;
+    TBusyIndicator *FCheckBusy = nullptr; // a big map's check says it is still at work
     QElapsedTimer FLastLook;      // since the map's values were last gathered
     qint64 FLookCost = 0;         // and what that took, in nanoseconds
     QTimer *FLookAgain = nullptr; // to look once more when a look was put off

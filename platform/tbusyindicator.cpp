@@ -7,6 +7,8 @@
 namespace {
 constexpr int CursorDelayMs = 100;
 constexpr int NoteDelayMs = 1000;
+// Several waits may overlap over one window: the cursor goes back when the last one ends.
+constexpr char BusyCount[] = "_tavrel_busy";
 } // namespace
 
 TBusyIndicator::TBusyIndicator(QWidget *over) : QObject(over), FOver(over)
@@ -42,10 +44,14 @@ void TBusyIndicator::End()
     if (!FOver)
         return;
     QWidget *window = FOver->window();
-    if (FCursorShown)
-        window->unsetCursor();
+    if (FCursorShown) {
+        const int count = window->property(BusyCount).toInt() - 1;
+        window->setProperty(BusyCount, count);
+        if (count == 0)
+            window->unsetCursor();
+    }
     FCursorShown = false;
-    if (auto *status = window->findChild<TStatusBar *>())
+    if (auto *status = window->findChild<TStatusBar *>(); status && status->note() == FNote)
         status->setNote(QString());
 }
 
@@ -54,10 +60,13 @@ void TBusyIndicator::ShowCursor()
     if (!FOver)
         return;
     QWidget *window = FOver->window();
+    const int count = window->property(BusyCount).toInt();
     // A window with a cursor of its own is left as it is, so that End cannot take it away.
-    if (window->testAttribute(Qt::WA_SetCursor) && window->cursor().shape() != Qt::ArrowCursor)
+    if (count == 0 && window->testAttribute(Qt::WA_SetCursor) && window->cursor().shape() != Qt::ArrowCursor)
         return;
-    window->setCursor(Qt::BusyCursor);
+    window->setProperty(BusyCount, count + 1);
+    if (count == 0)
+        window->setCursor(Qt::BusyCursor);
     FCursorShown = true;
 }
 
