@@ -5,8 +5,10 @@
 #include "editor/frmtavrel.h"
 #include "model/coords.h"
 #include "model/hotspot.h"
+#include "platform/reducedcopies.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -133,8 +135,47 @@ void Click(benchmark::State &state)
         QCoreApplication::processEvents();
     }
 }
+// From 100 % to 12.5 % on an 8000 by 8000 picture whose reduced copies are not made yet, to the
+// repaint done: argument 0, the first paint; 1, the paint from the finished copies.
+void FirstZoomOut(benchmark::State &state)
+{
+    const bool smooth = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = OpenEditor(8000, 0);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        ZoomTo(*form, -3);
+        form->repaint();
+        while (smooth && form->Image1->ReducedCopiesBytes() == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (smooth)
+            form->repaint();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+
+// What the first zoom-out to 12.5 % waited for before: the three halvings of an 8000 by 8000
+// picture, made at once.
+void ReducedCopiesMade(benchmark::State &state)
+{
+    QImage picture(8000, 8000, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (auto _ : state) {
+        TReducedCopies copies;
+        benchmark::DoNotOptimize(copies.Halved(picture, 3).constBits());
+    }
+}
+
 } // namespace
 
+BENCHMARK(ReducedCopiesMade)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstZoomOut)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(RubberBandMove)->Args({400, 0})->Args({8000, 0})->Args({8000, -3})->Args({8000, 3})->Unit(benchmark::kMicrosecond);
 BENCHMARK(ZoomStep)->Args({0, 0})->Args({2, -3})->Args({2, 2})->Args({2, 0})->Args({1, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(HandleDragStep)->Arg(400)->Arg(8000)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
+#include <atomic>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -71,6 +73,10 @@ bool IsPowerOfTwo(TScale s)
     return (s.Num & (s.Num - 1)) == 0 && (s.Den & (s.Den - 1)) == 0;
 }
 
+// Copies of a picture this size take a few milliseconds: made at once, the view is smooth
+// from its first paint.
+constexpr qint64 SmallPicturePixels = 4 * 1024 * 1024;
+
 // How many times the picture may be halved and still have at least one pixel for each box
 // pixel at `s`: the copy to sample from when zoomed out.
 int HalvingsFor(TScale s)
@@ -94,6 +100,7 @@ void TCanvas::Combine(const QRect &area, TColor color)
         FImage.update(clipped);
         return;
     }
+    FImage.StopCopies(); // they read the pixels, and would not show this anyway
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
         for (int x = clipped.left(); x <= clipped.right(); ++x)
@@ -132,10 +139,18 @@ TImage::TImage(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
 }
 
+struct TImage::TCopiesJob {
+    QImage Picture;
+    TReducedCopies Copies;
+    std::atomic_int Halvings = 0; // may be raised while it runs
+    std::atomic_bool Stop = false;
+};
+
 TImage::~TImage()
 {
     if (FLoader) // its thread writes into the picture
         FLoader->Stop();
+    StopCopies();
     // Take the list first: each deletion reports back through destroyed().
     const QList<QPointer<QObject>> owned = std::exchange(FComponents, {});
     for (const QPointer<QObject> &component : owned)
@@ -176,6 +191,7 @@ void TImage::Show(QImage picture, bool loading)
 {
     if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
         picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
+    StopCopies();
     FLoading = loading;
     FRowsShown = 0;
     FCanvasSteps.clear();
@@ -231,6 +247,46 @@ void TImage::LoadRefused(const QString &why)
     Show(std::exchange(FBeforeLoad, QImage()), false);
     if (tell)
         tell(why);
+}
+
+void TImage::StartCopies(int halvings)
+{
+    if (FCopiesJob) { // zoomed out further while it runs: it goes on down
+        if (FCopiesJob->Halvings < halvings)
+            FCopiesJob->Halvings = halvings;
+        return;
+    }
+    auto job = std::make_shared<TCopiesJob>();
+    job->Picture = FPicture; // shared, not copied: nothing writes to it while the job runs
+    job->Copies = FReduced;
+    job->Halvings = halvings;
+    FCopiesJob = job;
+    FCopiesThread = QThread::create([job] {
+        for (int k = job->Copies.Made() + 1; k <= job->Halvings.load() && !job->Stop; ++k)
+            job->Copies.Halved(job->Picture, k);
+    });
+    connect(FCopiesThread, &QThread::finished, this, [this, job] {
+        FCopiesThread->deleteLater();
+        FCopiesThread = nullptr;
+        FCopiesJob.reset();
+        if (job->Stop)
+            return;
+        FReduced = std::move(job->Copies);
+        update();
+    });
+    FCopiesThread->start();
+}
+
+void TImage::StopCopies()
+{
+    if (!FCopiesThread)
+        return;
+    FCopiesJob->Stop = true;
+    disconnect(FCopiesThread, nullptr, this, nullptr);
+    FCopiesThread->wait();
+    delete FCopiesThread;
+    FCopiesThread = nullptr;
+    FCopiesJob.reset(); // the picture is ours alone again
 }
 
 void TImage::SetZoom(TScale zoom)
@@ -325,10 +381,21 @@ void TImage::PaintZoomed(QPainter &painter, const QRegion &region)
     // At a power of two, zoomed out, a reduced copy is exactly the size shown; zoomed in, the
     // nearest pixel, no smoothing: each picture pixel a square of whole screen pixels. Between
     // them, each screen pixel shows the pixel the conversions say, from the nearest larger copy.
-    const int halvings = HalvingsFor(FZoom);
+    // A copy not made yet of a big picture is made on a thread; meanwhile each screen pixel is
+    // looked up in the nearest larger copy there is, as between powers of two.
+    int halvings = HalvingsFor(FZoom);
+    bool exact = IsPowerOfTwo(FZoom);
+    if (halvings > FReduced.Made()) {
+        if (qint64(FPicture.width()) * FPicture.height() <= SmallPicturePixels) {
+            (void)FReduced.Halved(FPicture, halvings);
+        } else {
+            StartCopies(halvings);
+            halvings = FReduced.Made();
+            exact = false;
+        }
+    }
     const QImage &shown = halvings > 0 ? FReduced.Halved(FPicture, halvings) : FPicture;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const bool exact = IsPowerOfTwo(FZoom);
     for (const QRect &r : region) {
         painter.setClipRect(r);
         if (!exact) {

@@ -12,7 +12,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
+class QThread;
 class TBusyIndicator;
 class TImage;
 class TPictureLoader;
@@ -104,6 +106,10 @@ private:
     void PaintSampled(QPainter &painter, const QRect &r, const QImage &shown, int halvings);
     void UpdateOutline(const QRect &imageRect);
     void Show(QImage picture, bool loading);
+    // The reduced copies down to `halvings`, made on a thread of their own; the view is drawn
+    // from the picture itself meanwhile. Stopped before the picture is written or replaced.
+    void StartCopies(int halvings);
+    void StopCopies();
     void RowsArrived(int rows);
     void LoadFinished();
     void LoadRefused(const QString &why);
@@ -131,4 +137,7 @@ private:
         QRgb Pen;
     };
     QVector<TCanvasStep> FCanvasSteps; // drawn while loading, in order
+    struct TCopiesJob;
+    std::shared_ptr<TCopiesJob> FCopiesJob;
+    QThread *FCopiesThread = nullptr;
 };
