@@ -19,10 +19,9 @@ TBusyIndicator::TBusyIndicator(QWidget *over) : QObject(over), FOver(over)
     connect(&FNoteTimer, &QTimer::timeout, this, &TBusyIndicator::ShowNote);
 }
 
-TBusyIndicator::~TBusyIndicator()
-{
-    End();
-}
+// Nothing is given back here: an indicator goes with the widget it is over, whose window may
+// be half destroyed by then.
+TBusyIndicator::~TBusyIndicator() = default;
 
 void TBusyIndicator::Begin(const QString &note)
 {
@@ -86,5 +85,6 @@ TBusyIndicator::TScope::TScope(QWidget *over) : FIndicator(new TBusyIndicator(ov
 
 TBusyIndicator::TScope::~TScope()
 {
+    FIndicator->End();
     delete FIndicator;
 }

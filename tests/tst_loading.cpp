@@ -178,7 +178,8 @@ void TestLoading::refusedAsBefore()
 
 void TestLoading::busyCursorThenNote()
 {
-    TBusyIndicator busy(Form->Image1);
+    auto *indicator = new TBusyIndicator(Form->Image1);
+    TBusyIndicator &busy = *indicator;
     Form->StatusBar1->setPanelText(0, "hint");
     busy.Begin("Working...");
     QCOMPARE(Form->cursor().shape(), Qt::ArrowCursor); // not for a moment's work
@@ -192,6 +193,12 @@ void TestLoading::busyCursorThenNote()
     busy.Begin("Again"); // and the next wait shows it again
     QTRY_COMPARE_WITH_TIMEOUT(Form->cursor().shape(), Qt::BusyCursor, 2000);
     busy.End();
+    // A window closed in the middle of a wait goes with its indicators.
+    auto *going = new TBusyIndicator(Form);
+    going->Begin("Closing");
+    QTRY_COMPARE_WITH_TIMEOUT(Form->cursor().shape(), Qt::BusyCursor, 2000);
+    delete Form;
+    Form = nullptr;
 }
 
 QTEST_MAIN(TestLoading)
