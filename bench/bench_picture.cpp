@@ -163,6 +163,8 @@ void QtReader(benchmark::State &state, const QString &path, const char *format)
 }
 
 void JfifOpen(benchmark::State &state) { Open(state, Fixtures().jfif); }
+// The 6000 by 4000 photo decoded whole on the spot, as Open Image did before.
+void BigJfifOpen(benchmark::State &state) { Open(state, Fixtures().bigJfif); }
 void JfifQtReader(benchmark::State &state) { QtReader(state, Fixtures().jfif, "jpeg"); }
 
 // The alternative to our own decoding: Qt's reader into a picture of ours, made beforehand.
@@ -178,7 +180,7 @@ void JfifQtReaderPresized(benchmark::State &state)
 }
 
 // The decoder's own speed: libjpeg-turbo, BGRX, every row into the same one.
-void DecoderFloor(benchmark::State &state, const QString &path)
+void DecoderFloor(benchmark::State &state, const QString &path, unsigned scaleDenominator = 1)
 {
     std::vector<uchar> file;
     ReadInto(path, file);
@@ -192,6 +194,7 @@ void DecoderFloor(benchmark::State &state, const QString &path)
         jpeg_mem_src(&info, file.data(), file.size());
         jpeg_read_header(&info, TRUE);
         info.out_color_space = JCS_EXT_BGRX;
+        info.scale_denom = scaleDenominator;
         jpeg_start_decompress(&info);
         row.resize(size_t(info.output_width) * 4);
         JSAMPROW rows[1] = {row.data()};
@@ -205,6 +208,9 @@ void DecoderFloor(benchmark::State &state, const QString &path)
 
 void JfifDecoderFloor(benchmark::State &state) { DecoderFloor(state, Fixtures().jfif); }
 void BigJfifDecoderFloor(benchmark::State &state) { DecoderFloor(state, Fixtures().bigJfif); }
+// libjpeg-turbo's own reduced decoding, an eighth of each side: what a preview of the whole
+// picture would cost. Every coefficient is still read from the file.
+void BigJfifEighthDecode(benchmark::State &state) { DecoderFloor(state, Fixtures().bigJfif, 8); }
 
 std::unique_ptr<Tfrmtavrel> ShownEditor()
 {
@@ -387,6 +393,8 @@ int OpenPictureOnceIfAsked(int argc, char **argv)
 }
 
 BENCHMARK(BigJfifDecoderFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BigJfifEighthDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BigJfifOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BigJfifOnScreen)->Arg(0)->Arg(1)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BigJfifOnScreenFirst)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(JfifOpen)->Unit(benchmark::kMillisecond);
