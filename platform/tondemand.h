@@ -1,5 +1,5 @@
 // A component made the first time it is used, not with the form that holds it: a file dialog
-// costs more to build than the rest of the editor, and most sessions never open it.
+// costs more to build than the rest of the editor, and many uses of the editor never open it.
 #pragma once
 
 #include <QPointer>
