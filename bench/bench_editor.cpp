@@ -6,8 +6,10 @@
 #include "editor/frmtavrel.h"
 #include "model/coords.h"
 #include "editor/hotspot.h"
+#include "platform/reducedcopies.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -200,8 +202,47 @@ void NudgeAndUndo(benchmark::State &state)
         UntilIdle(*form, revision);
     }
 }
+// From 100 % to 12.5 % on an 8000 by 8000 picture whose reduced copies are not made yet, to the
+// repaint done: argument 0, the first paint; 1, the paint from the finished copies.
+void FirstZoomOut(benchmark::State &state)
+{
+    const bool smooth = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = OpenEditor(8000, 0);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        ZoomTo(*form, -3);
+        form->repaint();
+        while (smooth && form->Image1->ReducedCopiesBytes() == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (smooth)
+            form->repaint();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+
+// What the first zoom-out to 12.5 % waited for before: the three halvings of an 8000 by 8000
+// picture, made at once.
+void ReducedCopiesMade(benchmark::State &state)
+{
+    QImage picture(8000, 8000, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (auto _ : state) {
+        TReducedCopies copies;
+        benchmark::DoNotOptimize(copies.Halved(picture, 3).constBits());
+    }
+}
+
 } // namespace
 
+BENCHMARK(ReducedCopiesMade)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstZoomOut)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(RubberBandMove)->Args({400, 0})->Args({8000, 0})->Args({8000, -3})->Args({8000, 3})->Unit(benchmark::kMicrosecond);
 BENCHMARK(ZoomStep)->Args({0, 0})->Args({2, -3})->Args({2, 2})->Args({2, 0})->Args({1, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(HandleDragStep)->Arg(400)->Arg(8000)->Unit(benchmark::kMicrosecond);
@@ -210,10 +251,16 @@ BENCHMARK(Click)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(KeyInURL)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NudgeAndUndo)->Args({20, 0})->Args({2000, 0})->Args({20, 1})->Args({2000, 1})->Unit(benchmark::kMicrosecond);
 
+int ShowDialogOnceIfAsked(int argc, char **argv); // bench_dialog.cpp
+int OpenPictureOnceIfAsked(int argc, char **argv); // bench_picture.cpp
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    for (const auto child : {ShowDialogOnceIfAsked, OpenPictureOnceIfAsked})
+        if (const int exitCode = child(argc, argv); exitCode >= 0)
+            return exitCode;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

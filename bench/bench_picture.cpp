@@ -3,16 +3,21 @@
 // bytes into one reused row; a 4000 by 3000 24-bit bitmap and a 2000 by 2000 GIF beside reading
 // the file and writing its pixels once into memory already touched; Qt's readers, as pictures
 // were opened before, beside both. Each reports its page faults per load; the last benchmark
-// reports the peak memory of showing a 6000 by 4000 photo in the editor. The pictures are made
+// reports the peak memory of showing a 6000 by 4000 photo in the editor, and how soon that photo
+// is on the screen, in part and whole, against decoding it alone. The pictures are made
 // at start-up, in a temporary folder.
 #include "editor/frmtavrel.h"
+#include "editor/pictureopener.h"
 #include "files/picture.h"
 #include "files/picturememory.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QProcess>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -159,6 +164,8 @@ void QtReader(benchmark::State &state, const QString &path, const char *format)
 }
 
 void JfifOpen(benchmark::State &state) { Open(state, Fixtures().jfif); }
+// The 6000 by 4000 photo decoded whole on the spot, as Open Image did before.
+void BigJfifOpen(benchmark::State &state) { Open(state, Fixtures().bigJfif); }
 void JfifQtReader(benchmark::State &state) { QtReader(state, Fixtures().jfif, "jpeg"); }
 
 // The alternative to our own decoding: Qt's reader into a picture of ours, made beforehand.
@@ -174,10 +181,10 @@ void JfifQtReaderPresized(benchmark::State &state)
 }
 
 // The decoder's own speed: libjpeg-turbo, BGRX, every row into the same one.
-void JfifDecoderFloor(benchmark::State &state)
+void DecoderFloor(benchmark::State &state, const QString &path, unsigned scaleDenominator = 1)
 {
     std::vector<uchar> file;
-    ReadInto(Fixtures().jfif, file);
+    ReadInto(path, file);
     std::vector<uchar> row;
     TFaultCounter faults(state);
     for (auto _ : state) {
@@ -188,6 +195,7 @@ void JfifDecoderFloor(benchmark::State &state)
         jpeg_mem_src(&info, file.data(), file.size());
         jpeg_read_header(&info, TRUE);
         info.out_color_space = JCS_EXT_BGRX;
+        info.scale_denom = scaleDenominator;
         jpeg_start_decompress(&info);
         row.resize(size_t(info.output_width) * 4);
         JSAMPROW rows[1] = {row.data()};
@@ -196,6 +204,71 @@ void JfifDecoderFloor(benchmark::State &state)
         jpeg_finish_decompress(&info);
         jpeg_destroy_decompress(&info);
         benchmark::DoNotOptimize(row.data());
+    }
+}
+
+void JfifDecoderFloor(benchmark::State &state) { DecoderFloor(state, Fixtures().jfif); }
+void BigJfifDecoderFloor(benchmark::State &state) { DecoderFloor(state, Fixtures().bigJfif); }
+// libjpeg-turbo's own reduced decoding, an eighth of each side: what a preview of the whole
+// picture would cost. Every coefficient is still read from the file.
+void BigJfifEighthDecode(benchmark::State &state) { DecoderFloor(state, Fixtures().bigJfif, 8); }
+
+std::unique_ptr<Tfrmtavrel> ShownEditor()
+{
+    auto form = std::make_unique<Tfrmtavrel>();
+    form->resize(1000, 800);
+    form->show();
+    (void)QTest::qWaitForWindowExposed(form.get());
+    QCoreApplication::processEvents();
+    return form;
+}
+
+// Wall time from Open Image's file chosen to the picture on the screen: `whole`, every row of
+// it decoded, else the rows the view shows at 100 %.
+double OpenUntilShown(Tfrmtavrel &form, const QString &path, bool whole)
+{
+    TImage *image = form.Image1;
+    QElapsedTimer clock;
+    clock.start();
+    TPictureOpener *opener = image->findChild<TPictureOpener *>(); // Open Image's, as it loads
+    if (!opener || !opener->Open(path, nullptr))
+        return -1;
+
+    const int needed = whole ? image->Picture().height()
+                             : std::min(image->Picture().height(), form.ScrollBox1->viewport()->height());
+    while (image->RowsReady() < needed || (whole && image->Loading()))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    form.ScrollBox1->viewport()->repaint();
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// The 6000 by 4000 photo opened in the editor: arguments 0, until the view is covered with its
+// pixels; 1, until the whole picture is in place. Against BigJfifDecoderFloor.
+void BigJfifOnScreen(benchmark::State &state)
+{
+    const bool whole = state.range(0) != 0;
+    for (auto _ : state) {
+        auto form = ShownEditor();
+        const double seconds = OpenUntilShown(*form, Fixtures().bigJfif, whole);
+        if (seconds < 0)
+            state.SkipWithError("the picture did not load");
+        state.SetIterationTime(seconds);
+        form.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The same whole picture, the first opened in a process: each iteration a new process.
+void BigJfifOnScreenFirst(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-picture-once"), Fixtures().bigJfif});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        state.SetIterationTime(child.readAllStandardOutput().trimmed().toDouble());
     }
 }
 
@@ -311,6 +384,21 @@ void ShowBigPicture(benchmark::State &state)
 
 } // namespace
 
+// Called by main before the benchmarks: the child's whole work for BigJfifOnScreenFirst.
+int OpenPictureOnceIfAsked(int argc, char **argv)
+{
+    if (argc < 3 || qstrcmp(argv[1], "--open-picture-once") != 0)
+        return -1;
+    auto form = ShownEditor();
+    std::printf("%.6f\n", OpenUntilShown(*form, QString::fromLocal8Bit(argv[2]), true));
+    return 0;
+}
+
+BENCHMARK(BigJfifDecoderFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BigJfifEighthDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BigJfifOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BigJfifOnScreen)->Arg(0)->Arg(1)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BigJfifOnScreenFirst)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(JfifOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(JfifDecoderFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(JfifQtReaderPresized)->Unit(benchmark::kMillisecond);

@@ -90,6 +90,14 @@ void TMapDocument::SetImageLocation(const QByteArray &location, bool pictured)
     Touch();
 }
 
+void TMapDocument::SetPictureLocation(const QByteArray &location)
+{
+    if (location == FProperties.PictureLocation)
+        return;
+    FProperties.PictureLocation = location;
+    Touch();
+}
+
 void TMapDocument::SetIncludeImage(bool include)
 {
     if (include == FProperties.IncludeImage)

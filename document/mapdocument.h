@@ -72,6 +72,8 @@ public:
     // the fields keep their own undo, and loading a picture was never a step.
     void SetName(const QByteArray &name);
     void SetImageLocation(const QByteArray &location, bool pictured);
+    // The location the picture shown goes with, as a picture refused after all leaves it.
+    void SetPictureLocation(const QByteArray &location);
     void SetIncludeImage(bool include);
     void SetDisplaySize(QSize size);
     void SetPictureSize(QSize size);

@@ -5,6 +5,7 @@
 #include "editor/detailpanel.h"
 #include "editor/displaysizefields.h"
 #include "editor/hotspotlayer.h"
+#include "editor/pictureopener.h"
 #include "editor/toolpictures.h"
 #include "model/coords.h"
 #include "editor/hotspot.h"
@@ -32,6 +33,7 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner), FDocument(new TMapDocum
     FHotSpots = new THotSpotLayer(*FDocument, *Image1, *ScrollBox1->viewport());
     connect(FHotSpots, &THotSpotLayer::Created, this, &Tfrmtavrel::HotSpotCreated);
     FDetails = new TDetailPanel(*FDocument, *FHotSpots, *this, this);
+    FPictureOpener = new TPictureOpener(*Image1);
     connect(FDocument, &TMapDocument::SelectionChanged, this, &Tfrmtavrel::FollowSelection);
     connect(FDocument, &TMapDocument::AreaChanged, this, [this](int index) {
         if (index == FDocument->Selected()) { // the focus stays where the user is typing
@@ -66,14 +68,6 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner), FDocument(new TMapDocum
     Handle1->installEventFilter(this);
     ScrollBox1->installEventFilter(this);
     // A hotspot may be dragged anywhere over the picture, also where it is scrolled out of view.
-    OpenPictureDialog1->OpenForPreview = [](const QString &path, QFile &file) -> std::optional<bool> {
-        // Read as the loader reads: a pipe chosen in the list must not stall the dialog, and a
-        // picture that will not open is not shown as if it would.
-        QString why;
-        if (!OpenRegularFile(path, file, &why))
-            return std::nullopt;
-        return LoadablePictureKind(SniffPictureKind(file.peek(11)));
-    };
     // The history's step moves the hotspot, once.
     Handle1->MovesControl = false;
     Handle1->DragArea = [this] { return ScrollBox1->viewport()->rect() | Image1->geometry(); };
@@ -223,15 +217,39 @@ void Tfrmtavrel::actOpenImageExecute()
     const QString path = OpenPictureDialog1->FileName();
     eImage->setText(QDir::toNativeSeparators(path));
     QString why;
-    if (std::optional<QImage> picture = LoadPictureFile(path, &why)) {
-        const QSize before = Image1->Picture().size();
-        Image1->SetPicture(std::move(*picture));
+    // Should the decoding refuse the file after all, it is as if it had been refused now.
+    const auto refusedLater = [this, path, startHint, pictured = FDocument->Properties().PictureLocation](const QString &why) {
+        FDocument->SetPictureLocation(pictured);
+        HoldHint(tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why), startHint);
+    };
+    const QSize before = Image1->Picture().size();
+    if (FPictureOpener->Open(path, &why, refusedLater)) {
         FDocument->SetImageLocation(ToAnsi(eImage->text()), true);
         ReleaseHint(); // an earlier refusal no longer holds
         PictureReplaced(before, startHint);
     } else { // the field keeps the path and the picture stays; say why, until the next hint
         HoldHint(tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why), startHint);
     }
+}
+
+TOpenPictureDialog *Tfrmtavrel::MakeOpenPictureDialog()
+{
+    auto *dialog = new TOpenPictureDialog(this);
+    dialog->setObjectName(QStringLiteral("OpenPictureDialog1"));
+    dialog->OpenForPreview = [](const QString &path, QFile &file) -> std::optional<bool> {
+        // Read as the loader reads: a pipe chosen in the list must not stall the dialog, and a
+        // picture that will not open is not shown as if it would.
+        QString why;
+        if (!OpenRegularFile(path, file, &why))
+            return std::nullopt;
+        return LoadablePictureKind(SniffPictureKind(file.peek(11)));
+    };
+    dialog->setNameFilters({tr("All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
+                            tr("GIF Image (*.gif)"), tr("JPEG Image File (*.jpg)"),
+                            tr("JPEG Image File (*.jpeg)"), tr("Bitmaps (*.bmp)"),
+                            tr("Icons (*.ico)"), tr("Enhanced Metafiles (*.emf)"),
+                            tr("Metafiles (*.wmf)"), tr("All files (*)")});
+    return dialog;
 }
 
 void Tfrmtavrel::Image1Change(QObject *)

@@ -8,6 +8,8 @@
 #include "model/hotspotstate.h"
 #include "model/shape.h"
 #include "platform/graphics.h"
+#include "platform/tondemand.h"
+#include "platform/topenpicturedialog.h"
 #include "ui_frmtavrel.h"
 
 #include <QByteArray>
@@ -22,11 +24,13 @@
 class QListWidgetItem;
 class QThread;
 class QTimer;
+class TBusyIndicator;
 class TActionList;
 class TApplicationEvents;
 class TDisplaySizeFields;
 class THotSpot;
 class TDetailPanel;
+class TPictureOpener;
 class THotSpotLayer;
 struct TReadMap;
 struct TScale;
@@ -163,6 +167,10 @@ private:
     // The command a Ctrl+key carries out where the focused control leaves the key alone.
     QAction *CommandForKey(int key) const;
     QString ChooseMapFile(QFileDialog::AcceptMode mode);
+    TOpenPictureDialog *MakeOpenPictureDialog();
+
+    // Built when first used: it costs more than the rest of the dialog.
+    TOnDemand<TOpenPictureDialog> OpenPictureDialog1{[this] { return MakeOpenPictureDialog(); }};
 
     TActionList *ActionList1;
     TApplicationEvents *ApplicationEvents1;
@@ -180,6 +188,7 @@ private:
     std::optional<quint64> FCheckedRevision; // of the map the check last looked at
     std::shared_ptr<TCheckJob> FCheckJob;  // the check running, if any
     QThread *FCheckThread = nullptr;
+    TBusyIndicator *FCheckBusy = nullptr; // a big map's check says it is still at work
     QElapsedTimer FLastLook;      // since the map's values were last gathered
     qint64 FLookCost = 0;         // and what that took, in nanoseconds
     QTimer *FLookAgain = nullptr; // to look once more when a look was put off
@@ -202,6 +211,7 @@ private:
     int FWheelTurn = 0; // of the wheel with Ctrl held, not yet a whole notch
     TMapDocument *FDocument;
     THotSpotLayer *FHotSpots = nullptr;
+    TPictureOpener *FPictureOpener = nullptr;
     TDetailPanel *FDetails = nullptr; // none yet while setupUi sets the fields' first values
     QMetaObject::Connection FFocusMoves;
 };

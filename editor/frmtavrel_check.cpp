@@ -6,6 +6,7 @@
 #include "editor/hotspot.h"
 #include "editor/hotspotlayer.h"
 #include "model/mapcheck.h"
+#include "platform/tbusyindicator.h"
 #include "platform/tfiledialog.h"
 
 #include <QDir>
@@ -59,6 +60,9 @@ void Tfrmtavrel::StartCheck(const TMapValues &map)
     FCheckThread->setParent(this);
     connect(FCheckThread, &QThread::finished, this, [this, job] { CheckDone(job); });
     FCheckThread->start(QThread::LowPriority);
+    if (!FCheckBusy)
+        FCheckBusy = new TBusyIndicator(this);
+    FCheckBusy->Begin(tr("Checking the map..."));
 }
 
 void Tfrmtavrel::CheckDone(const std::shared_ptr<TCheckJob> &job)
@@ -71,6 +75,7 @@ void Tfrmtavrel::CheckDone(const std::shared_ptr<TCheckJob> &job)
         return;
     }
     ShowFindings(job->Findings);
+    FCheckBusy->End();
     emit MapChecked();
 }
 

@@ -9,6 +9,7 @@
 #include "model/mapreader.h"
 #include "model/mapsave.h"
 #include "files/picture.h"
+#include "platform/tbusyindicator.h"
 #include "platform/tfiledialog.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,7 @@ void Tfrmtavrel::actSaveExecute()
         }
     }
     TMapValues values = MapValues();
+    std::optional<TBusyIndicator::TScope> planning(std::in_place, this); // a big page takes a while
     TSavePlan plan = PlanMapSave(existing, values);
     // A page gets a link it can keep, never a path that only means something on this computer.
     QString relativeNote;
@@ -102,6 +104,7 @@ void Tfrmtavrel::actSaveExecute()
             relativeNote = QLatin1Char(' ') + tr("The picture goes in as %1, relative to the page.").arg(FromAnsi(relative));
         }
     }
+    planning.reset();
     QString question;
     switch (plan.Action) {
     case TSaveAction::Create:
@@ -133,7 +136,11 @@ void Tfrmtavrel::actSaveExecute()
     }
     if (!question.isEmpty() && QMessageBox::question(this, windowTitle(), question) != QMessageBox::Yes)
         return;
-    if (!SaveTextFile(path, plan.Text, &error))
+    const bool saved = [&] {
+        const TBusyIndicator::TScope busy(this);
+        return SaveTextFile(path, plan.Text, &error);
+    }();
+    if (!saved)
         QMessageBox::critical(this, windowTitle(),
                               tr("The map could not be saved to %1: %2. %3")
                                   .arg(path, error, existing ? tr("The file was kept as it was.") : tr("Nothing was written.")));
@@ -156,7 +163,10 @@ void Tfrmtavrel::OpenMapFile(const QString &path)
         QMessageBox::critical(this, windowTitle(), tr("%1 could not be opened: %2.").arg(path, error));
         return;
     }
-    const TReadMap map = ReadMapMarkup(*page);
+    const TReadMap map = [&] {
+        const TBusyIndicator::TScope busy(this);
+        return ReadMapMarkup(*page);
+    }();
     switch (map.Problem) {
     case TMapProblem::None:
         break;

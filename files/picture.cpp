@@ -13,9 +13,7 @@
 #include <optional>
 #include <unistd.h>
 
-namespace {
-
-QString Reason(TRefusal refusal)
+QString RefusalWords(TRefusal refusal)
 {
     switch (refusal) {
     case TRefusal::Kind:
@@ -28,6 +26,8 @@ QString Reason(TRefusal refusal)
     return QCoreApplication::translate("LoadPicture", "the picture data is damaged");
 }
 
+namespace {
+
 std::nullopt_t Refuse(QString *whyNot, const QString &reason)
 {
     if (whyNot)
@@ -37,7 +37,7 @@ std::nullopt_t Refuse(QString *whyNot, const QString &reason)
 
 std::nullopt_t Refuse(QString *whyNot, TRefusal refusal)
 {
-    return Refuse(whyNot, Reason(refusal));
+    return Refuse(whyNot, RefusalWords(refusal));
 }
 
 // The whole file, read once: the decoders work on this snapshot and never see the file again,
@@ -79,7 +79,9 @@ QImage AsShown(QImage image, int orientation)
     return image;
 }
 
-std::optional<QImage> Decode(TFileBytes file, QString *whyNot)
+} // namespace
+
+std::optional<QImage> DecodePicture(TFileBytes file, QString *whyNot)
 {
     const auto head = QByteArray::fromRawData(reinterpret_cast<const char *>(file.data()),
                                               qsizetype(qMin<std::size_t>(file.size(), 11)));
@@ -99,8 +101,6 @@ std::optional<QImage> Decode(TFileBytes file, QString *whyNot)
         image = AsShown(std::move(image), orientation);
     return image;
 }
-
-} // namespace
 
 bool FitsCap(qint64 width, qint64 height, qint64 workingBytes)
 {
@@ -128,7 +128,7 @@ TPictureKind SniffPictureKind(const QByteArray &head)
     return TPictureKind::Unknown;
 }
 
-std::optional<QImage> LoadPictureFile(const QString &fileName, QString *whyNot)
+std::optional<TPageBlock> ReadPictureFile(const QString &fileName, QString *whyNot)
 {
     QFile file;
     QString why;
@@ -138,10 +138,15 @@ std::optional<QImage> LoadPictureFile(const QString &fileName, QString *whyNot)
     // A file as big as the cap cannot be read into memory without passing it.
     if (*size > MaxPictureBytes)
         return Refuse(whyNot, TRefusal::Cap);
-    const std::optional<TPageBlock> snapshot = Snapshot(file.handle(), *size, whyNot);
+    return Snapshot(file.handle(), *size, whyNot);
+}
+
+std::optional<QImage> LoadPictureFile(const QString &fileName, QString *whyNot)
+{
+    const std::optional<TPageBlock> snapshot = ReadPictureFile(fileName, whyNot);
     if (!snapshot)
         return std::nullopt;
-    return Decode({snapshot->Data(), snapshot->Size()}, whyNot);
+    return DecodePicture({snapshot->Data(), snapshot->Size()}, whyNot);
 }
 
 std::optional<QImage> LoadPicture(QIODevice &device, QString *whyNot)
@@ -156,5 +161,5 @@ std::optional<QImage> LoadPicture(QIODevice &device, QString *whyNot)
     if (got < 0)
         return Refuse(whyNot, device.errorString());
     snapshot.Shrink(std::size_t(got));
-    return Decode({snapshot.Data(), snapshot.Size()}, whyNot);
+    return DecodePicture({snapshot.Data(), snapshot.Size()}, whyNot);
 }

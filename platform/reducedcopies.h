@@ -16,6 +16,8 @@ public:
     const QImage &Halved(const QImage &picture, int halvings);
     // What the copies made so far take.
     qint64 Bytes() const;
+    // How many halvings are made: Halved() up to this many costs nothing.
+    int Made() const { return int(FCopies.size()); }
 
 private:
     QVector<QImage> FCopies; // [0] is halved once

@@ -1,7 +1,11 @@
 #include "platform/timage.h"
 
+#include "platform/tbusyindicator.h"
+
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
+#include <atomic>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -63,6 +67,10 @@ bool IsPowerOfTwo(TScale s)
     return (s.Num & (s.Num - 1)) == 0 && (s.Den & (s.Den - 1)) == 0;
 }
 
+// Copies of a picture this size take a few milliseconds: made at once, the view is smooth
+// from its first paint.
+constexpr qint64 SmallPicturePixels = 4 * 1024 * 1024;
+
 // How many times the picture may be halved and still have at least one pixel for each box
 // pixel at `s`: the copy to sample from when zoomed out.
 int HalvingsFor(TScale s)
@@ -81,6 +89,12 @@ void TCanvas::Combine(const QRect &area, TColor color)
     if (clipped.isEmpty())
         return;
     const QRgb pen = ColorToRgb(color);
+    if (FImage.FLoading) { // rows may still be written by the decoder: kept until it is done
+        FImage.FCanvasSteps.append({clipped, PenMode, pen});
+        FImage.update(clipped);
+        return;
+    }
+    FImage.StopCopies(); // they read the pixels, and would not show this anyway
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
         for (int x = clipped.left(); x <= clipped.right(); ++x)
@@ -113,8 +127,18 @@ TImage::TImage(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
 }
 
+struct TImage::TCopiesJob {
+    QImage Picture;
+    TReducedCopies Copies;
+    std::atomic_int Halvings = 0; // may be raised while it runs
+    std::atomic_bool Stop = false;
+};
+
 TImage::~TImage()
 {
+    if (FStopLoading) // its thread writes into the picture
+        FStopLoading();
+    StopCopies();
     // Take the list first: each deletion reports back through destroyed().
     const QList<QPointer<QObject>> owned = std::exchange(FComponents, {});
     for (const QPointer<QObject> &component : owned)
@@ -123,8 +147,39 @@ TImage::~TImage()
 
 void TImage::SetPicture(QImage picture)
 {
+    if (FStopLoading)
+        FStopLoading();
+    Show(std::move(picture), false);
+}
+
+void TImage::ShowLoading(QImage picture, std::function<int()> rowsReady, std::function<void()> stop,
+                         std::function<void(const QString &)> refusedLater)
+{
+    if (!FBusy)
+        FBusy = new TBusyIndicator(this);
+    QImage before = FLoading ? FBeforeLoad : FPicture;
+    Show(std::move(picture), true);
+    FRowsReady = std::move(rowsReady);
+    FStopLoading = std::move(stop);
+    FBeforeLoad = std::move(before);
+    FRefusedLater = std::move(refusedLater);
+    FBusy->Begin(tr("Opening the picture..."));
+}
+
+void TImage::Show(QImage picture, bool loading)
+{
     if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
         picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
+    StopCopies();
+    FLoading = loading;
+    FRowsShown = 0;
+    FCanvasSteps.clear();
+    if (!loading) {
+        FBeforeLoad = QImage();
+        FRefusedLater = nullptr;
+        if (FBusy)
+            FBusy->End();
+    }
     FPicture = std::move(picture);
     FReduced.Clear();
     FOutlines.clear();
@@ -132,6 +187,85 @@ void TImage::SetPicture(QImage picture)
     resize(PictureBoxSize(FPicture.size(), FZoom));
     update();
     emit OnChange(this);
+}
+
+int TImage::RowsReady() const
+{
+    return FLoading && FRowsReady ? std::min(FRowsReady(), FPicture.height()) : FPicture.height();
+}
+
+void TImage::RowsArrived(int rows)
+{
+    if (!FLoading || rows <= FRowsShown)
+        return;
+    update(ImageToBox(QRect(0, FRowsShown, FPicture.width(), rows - FRowsShown), LocalView(FZoom)));
+    FRowsShown = rows;
+}
+
+void TImage::LoadFinished()
+{
+    FLoading = false;
+    FBeforeLoad = QImage();
+    FRefusedLater = nullptr;
+    FBusy->End();
+    // What the canvas drew meanwhile goes into the pixels, in order, as if drawn on them.
+    for (const TCanvasStep &step : std::exchange(FCanvasSteps, {}))
+        for (int y = step.Area.top(); y <= step.Area.bottom(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(FPicture.scanLine(y));
+            for (int x = step.Area.left(); x <= step.Area.right(); ++x)
+                line[x] = Apply(step.Mode, step.Pen, line[x]);
+        }
+    FReduced.Clear();
+    update();
+    emit OnLoaded(this);
+}
+
+void TImage::LoadRefused(const QString &why)
+{
+    const std::function<void(const QString &)> tell = std::move(FRefusedLater);
+    Show(std::exchange(FBeforeLoad, QImage()), false);
+    if (tell)
+        tell(why);
+}
+
+void TImage::StartCopies(int halvings)
+{
+    if (FCopiesJob) { // zoomed out further while it runs: it goes on down
+        if (FCopiesJob->Halvings < halvings)
+            FCopiesJob->Halvings = halvings;
+        return;
+    }
+    auto job = std::make_shared<TCopiesJob>();
+    job->Picture = FPicture; // shared, not copied: nothing writes to it while the job runs
+    job->Copies = FReduced;
+    job->Halvings = halvings;
+    FCopiesJob = job;
+    FCopiesThread = QThread::create([job] {
+        for (int k = job->Copies.Made() + 1; k <= job->Halvings.load() && !job->Stop; ++k)
+            job->Copies.Halved(job->Picture, k);
+    });
+    connect(FCopiesThread, &QThread::finished, this, [this, job] {
+        FCopiesThread->deleteLater();
+        FCopiesThread = nullptr;
+        FCopiesJob.reset();
+        if (job->Stop)
+            return;
+        FReduced = std::move(job->Copies);
+        update();
+    });
+    FCopiesThread->start();
+}
+
+void TImage::StopCopies()
+{
+    if (!FCopiesThread)
+        return;
+    FCopiesJob->Stop = true;
+    disconnect(FCopiesThread, nullptr, this, nullptr);
+    FCopiesThread->wait();
+    delete FCopiesThread;
+    FCopiesThread = nullptr;
+    FCopiesJob.reset(); // the picture is ours alone again
 }
 
 void TImage::SetZoom(TScale zoom)
@@ -190,7 +324,13 @@ QList<QObject *> TImage::Components() const
 void TImage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    if (FZoom == TScale{}) {
+    if (FLoading) {
+        for (const QRect &r : event->region()) {
+            painter.setClipRect(r);
+            PaintLoading(painter, r);
+        }
+        painter.setClipping(false);
+    } else if (FZoom == TScale{}) {
         const QRect area = event->rect();
         painter.fillRect(area, palette().window());
         if (!FPicture.isNull())
@@ -220,10 +360,21 @@ void TImage::PaintZoomed(QPainter &painter, const QRegion &region)
     // At a power of two, zoomed out, a reduced copy is exactly the size shown; zoomed in, the
     // nearest pixel, no smoothing: each picture pixel a square of whole screen pixels. Between
     // them, each screen pixel shows the pixel the conversions say, from the nearest larger copy.
-    const int halvings = HalvingsFor(FZoom);
+    // A copy not made yet of a big picture is made on a thread; meanwhile each screen pixel is
+    // looked up in the nearest larger copy there is, as between powers of two.
+    int halvings = HalvingsFor(FZoom);
+    bool exact = IsPowerOfTwo(FZoom);
+    if (halvings > FReduced.Made()) {
+        if (qint64(FPicture.width()) * FPicture.height() <= SmallPicturePixels) {
+            (void)FReduced.Halved(FPicture, halvings);
+        } else {
+            StartCopies(halvings);
+            halvings = FReduced.Made();
+            exact = false;
+        }
+    }
     const QImage &shown = halvings > 0 ? FReduced.Halved(FPicture, halvings) : FPicture;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const bool exact = IsPowerOfTwo(FZoom);
     for (const QRect &r : region) {
         painter.setClipRect(r);
         if (!exact) {
@@ -263,6 +414,51 @@ void TImage::PaintSampled(QPainter &painter, const QRect &r, const QImage &shown
         for (int x = 0; x < area.width(); ++x)
             out[x] = in[columns[x]];
     }
+    painter.drawImage(area.topLeft(), tile);
+}
+
+void TImage::PaintLoading(QPainter &painter, const QRect &r)
+{
+    const TView local = LocalView(FZoom);
+    const QRect area = r & rect();
+    if (area.isEmpty())
+        return;
+    const int ready = RowsReady();
+    const QRgb background = palette().window().color().rgb();
+    if (FZoom == TScale{} && FCanvasSteps.isEmpty()) { // the common case, without a copy
+        const QRect in = area & QRect(0, 0, FPicture.width(), ready);
+        if (!in.isEmpty())
+            painter.drawImage(in.topLeft(), FPicture, in);
+        for (const QRect &rest : QRegion(area).subtracted(in))
+            painter.fillRect(rest, QColor::fromRgb(background));
+        return;
+    }
+    QVector<int> columns(area.width());
+    for (int x = 0; x < area.width(); ++x)
+        columns[x] = std::min(BoxToImage(QPoint(area.left() + x, 0), local).x(), FPicture.width() - 1);
+    QImage tile(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y) {
+        const int row = std::min(BoxToImage(QPoint(0, area.top() + y), local).y(), FPicture.height() - 1);
+        auto *out = reinterpret_cast<QRgb *>(tile.scanLine(y));
+        if (row >= ready) {
+            std::fill_n(out, area.width(), background);
+            continue;
+        }
+        const auto *in = reinterpret_cast<const QRgb *>(FPicture.constScanLine(row));
+        for (int x = 0; x < area.width(); ++x)
+            out[x] = in[columns[x]];
+    }
+    // At 100 % the box is the picture: the canvas's steps go on the tile as they will go on
+    // the picture.
+    if (FZoom == TScale{})
+        for (const TCanvasStep &step : std::as_const(FCanvasSteps)) {
+            const QRect on = step.Area & area;
+            for (int y = on.top(); y <= on.bottom(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(tile.scanLine(y - area.top()));
+                for (int x = on.left(); x <= on.right(); ++x)
+                    line[x - area.left()] = Apply(step.Mode, step.Pen, line[x - area.left()]);
+            }
+        }
     painter.drawImage(area.topLeft(), tile);
 }
 

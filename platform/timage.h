@@ -11,7 +11,11 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
+class QThread;
+class TBusyIndicator;
 class TImage;
 
 // Paints straight into the picture's pixels and repaints only what it touched. Zoomed out, the
@@ -46,6 +50,20 @@ public:
     // would be too large for it. The canvas works on 32-bit pixels: a picture in that format
     // is taken as it is, with no copy; any other is converted.
     void SetPicture(QImage picture);
+    // Shows `picture` while a decoding still writes its rows, from the top down: `rowsReady`
+    // tells how many are in, and `stop` ends the decoding, waiting for it, before anything else
+    // writes to the pixels or replaces them. Coordinates, zoom and the canvas work meanwhile.
+    // The decoding reports through RowsArrived, LoadFinished and LoadRefused; refused after
+    // all, the picture before it comes back and `refusedLater` is told why.
+    void ShowLoading(QImage picture, std::function<int()> rowsReady, std::function<void()> stop,
+                     std::function<void(const QString &)> refusedLater = {});
+    void RowsArrived(int rows);
+    void LoadFinished();
+    void LoadRefused(const QString &why);
+    // Whether rows of the picture are still to come.
+    bool Loading() const { return FLoading; }
+    // The rows from the top that are in: all of them when not Loading().
+    int RowsReady() const;
     TCanvas &Canvas() { return FCanvas; }
 
     // Zoomed in, picture pixels are shown as crisp blocks; zoomed out, smoothed. The zoom is
@@ -68,6 +86,8 @@ public:
 signals:
     // The picture was replaced.
     void OnChange(QObject *Sender);
+    // The picture ShowLoading began is whole.
+    void OnLoaded(QObject *Sender);
 
     void OnMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
     void OnMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
@@ -87,6 +107,14 @@ private:
     // `halvings` times: for scales that are not powers of two.
     void PaintSampled(QPainter &painter, const QRect &r, const QImage &shown, int halvings);
     void UpdateOutline(const QRect &imageRect);
+    void Show(QImage picture, bool loading);
+    // The reduced copies down to `halvings`, made on a thread of their own; the view is drawn
+    // from the picture itself meanwhile. Stopped before the picture is written or replaced.
+    void StartCopies(int halvings);
+    void StopCopies();
+    // While loading: the rows decoded, the rest in the background colour, and at 100 % what the
+    // canvas drew, kept aside until the picture is whole.
+    void PaintLoading(QPainter &painter, const QRect &r);
     QImage FPicture;
     TCanvas FCanvas{*this};
     TScale FZoom;
@@ -96,4 +124,20 @@ private:
     // deleting many components cost the square of their number.
     QList<QPointer<QObject>> FComponents;
     qsizetype FGaps = 0;
+    std::function<int()> FRowsReady;
+    std::function<void()> FStopLoading;
+    TBusyIndicator *FBusy = nullptr;
+    bool FLoading = false;
+    int FRowsShown = 0;
+    QImage FBeforeLoad; // shown again should the decoding refuse the file
+    std::function<void(const QString &)> FRefusedLater;
+    struct TCanvasStep {
+        QRect Area;
+        TPenMode Mode;
+        QRgb Pen;
+    };
+    QVector<TCanvasStep> FCanvasSteps; // drawn while loading, in order
+    struct TCopiesJob;
+    std::shared_ptr<TCopiesJob> FCopiesJob;
+    QThread *FCopiesThread = nullptr;
 };

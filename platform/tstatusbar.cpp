@@ -81,6 +81,15 @@ QRect TStatusBar::panelRect(int index) const
     return QRect(x, 0, w, height());
 }
 
+void TStatusBar::setNote(const QString &note)
+{
+    if (note == FNote)
+        return;
+    FNote = note;
+    if (!FPanels.isEmpty())
+        update(panelRect(0));
+}
+
 QRect TStatusBar::TextArea(int index) const
 {
     return panelRect(index).adjusted(3, 1, -4, -1);
@@ -120,7 +129,8 @@ void TStatusBar::paintEvent(QPaintEvent *event)
         painter.drawLine(r.topRight(), r.bottomRight());
         painter.setPen(palette().color(QPalette::WindowText));
         const QRect textArea = TextArea(i);
-        const QString text = fontMetrics().elidedText(FPanels[i].Text, Qt::ElideRight, textArea.width());
+        const QString &shown = i == 0 && !FNote.isEmpty() ? FNote : FPanels[i].Text;
+        const QString text = fontMetrics().elidedText(shown, Qt::ElideRight, textArea.width());
         painter.drawText(textArea, Qt::AlignVCenter | (FPanels[i].Centred ? Qt::AlignHCenter : Qt::AlignLeft), text);
     }
 }

@@ -21,6 +21,10 @@ public:
     Q_INVOKABLE QString panelText(int index) const;
     void setPanelText(int index, const QString &text);
     QRect panelRect(int index) const;
+    // A note shown in the first panel in place of its text while it is set, such as how a long
+    // wait is going; the panel's own text is kept for when the note goes.
+    QString note() const { return FNote; }
+    void setNote(const QString &note);
 
 protected:
     bool event(QEvent *event) override;
@@ -37,4 +41,5 @@ private:
         QString Text;
     };
     QVector<Panel> FPanels;
+    QString FNote;
 };

@@ -81,8 +81,10 @@ void TestCheckDialog::staleResultIsDropped()
     picture.fill(Qt::white);
     Form->Image1->SetPicture(picture);
     SpinIdle();
+    QTRY_COMPARE(Form->cursor().shape(), Qt::BusyCursor); // a check that takes a while says so
     go.release(); // the picture, no areas yet: nothing to say
     QTRY_COMPARE(shown.size(), 1);
+    QCOMPARE(Form->cursor().shape(), Qt::ArrowCursor);
     shown.clear();
 
     DragOn(Form->Image1, {20, 20}, {120, 100});

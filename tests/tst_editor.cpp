@@ -33,6 +33,7 @@ private slots:
     void openImage_data();
     void openImage();
     void openImageCancelled();
+    void fileDialogBuiltOnFirstUse();
     void helpReportsMissingFile();
     void hintsGoToPanelZero();
     void pictureDoesNotMoveHotSpots();
@@ -76,7 +77,7 @@ void TestEditor::layoutNamesAndKinds()
                              "lbImageName", "eImage", "cbIncludeImage", "lURL", "eURL", "lTarget",
                              "eTarget", "lTitle", "eTitle", "lAlt", "eAlt", "lCoord", "eCoord", "lColour", "cbColour",
                              "lPenStyle", "cbPenStyle", "Label2", "cbShape", "Bevel1", "Bevel2",
-                             "Bevel3", "OpenPictureDialog1"};
+                             "Bevel3"};
     for (const char *name : widgets)
         QVERIFY2(Form->findChild<QWidget *>(QLatin1String(name)), name);
     for (const char *name : {"eName", "eImage", "eURL", "eTitle", "eAlt", "eCoord"})
@@ -85,8 +86,6 @@ void TestEditor::layoutNamesAndKinds()
     QVERIFY(!Form->findChild<QComboBox *>("cbShape")->isEditable());
     QVERIFY(Form->findChild<QCheckBox *>("cbIncludeImage"));
     QVERIFY(Form->findChild<QAbstractScrollArea *>("ScrollBox1"));
-    QVERIFY(qobject_cast<QFileDialog *>(Form->findChild<QWidget *>("OpenPictureDialog1")));
-    QVERIFY(Form->findChild<QFileDialog *>("OpenPictureDialog1")->testOption(QFileDialog::DontUseNativeDialog));
     // The alternative text field: its own access key, its hint.
     QCOMPARE(Form->lAlt->buddy(), Form->eAlt);
     QCOMPARE(Form->eAlt->statusTip(), QStringLiteral("Hotspot Alternative Text"));
@@ -311,6 +310,26 @@ void TestEditor::openImageCancelled()
     QVERIFY(files.ran());
     QCOMPARE(Form->eImage->text(), QStringLiteral("kept"));
     QCOMPARE(Form->Image1->size(), QSize(0, 0));
+}
+
+void TestEditor::fileDialogBuiltOnFirstUse()
+{
+    QVERIFY(!Form->findChild<QFileDialog *>()); // the editor opens without one
+    QPointer<QFileDialog> first;
+    for (int use = 0; use < 2; ++use) {
+        TestSupport::ModalDriver<QFileDialog> files(QStringLiteral("OpenPictureDialog1"), [&](QFileDialog *dialog) {
+            QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+            QCOMPARE(dialog->nameFilters().value(0), QStringLiteral("All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"));
+            QCOMPARE(dialog->nameFilters().size(), 9);
+            if (!first)
+                first = dialog;
+            QCOMPARE(dialog, first.data()); // and it is kept, with where the user left it
+            dialog->reject();
+        });
+        ClickToolButton(Form, "actOpenImage");
+        QVERIFY(files.ran());
+    }
+    QCOMPARE(Form->findChildren<QFileDialog *>().size(), 1);
 }
 
 void TestEditor::helpReportsMissingFile()

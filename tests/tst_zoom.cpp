@@ -75,6 +75,7 @@ private slots:
     void bandOnTheScreen_data();
     void bandOnTheScreen();
     void pixelsAsShown();
+    void bigPictureZoomsOutAtOnce();
     void mapFilesAtAnyZoom();
 
 private:
@@ -483,6 +484,35 @@ void TestZoom::mapFilesAtAnyZoom()
     const QByteArray bytes = saved400.readAll();
     QCOMPARE(bytes, saved100.readAll());
     QVERIFY(bytes.contains("COORDS=\"60,50,100,80\"") && bytes.contains("COORDS=\"203,101,9\""));
+}
+
+void TestZoom::bigPictureZoomsOutAtOnce()
+{
+    // Too big to halve in a moment: shown at once from its own pixels, smoothed when the
+    // copies are made; drawing on it meanwhile leaves them alone and no trace.
+    QImage checks(4096, 2048, QImage::Format_RGB32);
+    for (int y = 0; y < checks.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(checks.scanLine(y));
+        for (int x = 0; x < checks.width(); ++x)
+            line[x] = (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+    }
+    Form->Image1->SetPicture(checks);
+    ZoomTo(-1);
+    const QRgb first = Form->Image1->grab(QRect(10, 20, 1, 1)).toImage().pixel(0, 0);
+    QVERIFY(first == qRgb(0, 0, 0) || first == qRgb(255, 255, 255));
+    QTRY_COMPARE(Form->Image1->grab(QRect(10, 20, 1, 1)).toImage().pixel(0, 0), qRgb(128, 128, 128));
+    QCOMPARE(Form->Image1->ReducedCopiesBytes(), checks.sizeInBytes() / 4);
+
+    Form->Image1->SetPicture(checks);
+    ZoomTo(-2);
+    (void)Form->Image1->grab(); // the copies begin
+    ZoomTo(0);
+    const QImage before = Form->Image1->Picture().copy(0, 0, 200, 200);
+    Form->DrawRubberBand({20, 20}, {120, 90}, pmNotXor);
+    Form->DrawRubberBand({20, 20}, {120, 90}, pmNotXor);
+    QCOMPARE(Form->Image1->Picture().copy(0, 0, 200, 200), before);
+    ZoomTo(-2);
+    QTRY_COMPARE(Form->Image1->grab(QRect(10, 20, 1, 1)).toImage().pixel(0, 0), qRgb(128, 128, 128));
 }
 
 QTEST_MAIN(TestZoom)

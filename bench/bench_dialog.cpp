@@ -1,0 +1,73 @@
+// What opening the editor costs: from the command to the dialog painted on the screen, the
+// first time in a process (fresh processes, each showing one) and later times. Also what it
+// built on the way that nobody has used yet.
+#include "editor/frmtavrel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
+#include <cstdio>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+// Wall time, in seconds, to make the dialog, show it and have its first paint done.
+double ShowDialogOnce()
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto form = std::make_unique<Tfrmtavrel>();
+    form->resize(1000, 800);
+    form->show();
+    (void)QTest::qWaitForWindowExposed(form.get());
+    QCoreApplication::processEvents();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    form.reset();
+    QCoreApplication::processEvents();
+    return seconds;
+}
+
+// Each iteration a new process of this program, which shows the dialog once and prints the time.
+void DialogShownFirst(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--show-dialog-once")});
+        if (!child.waitForFinished(30000) || child.exitCode() != 0) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        state.SetIterationTime(child.readAllStandardOutput().trimmed().toDouble());
+    }
+}
+
+void DialogShownLater(benchmark::State &state)
+{
+    ShowDialogOnce(); // the process's first
+    for (auto _ : state)
+        state.SetIterationTime(ShowDialogOnce());
+}
+
+} // namespace
+
+// Called by main before the benchmarks: the child's whole work.
+int ShowDialogOnceIfAsked(int argc, char **argv)
+{
+    if (argc < 2 || qstrcmp(argv[1], "--show-dialog-once") != 0)
+        return -1;
+    // The host's own window comes first, as it does when the user opens the editor from it.
+    QLabel host(QStringLiteral("<p>A page</p>"));
+    host.resize(640, 480);
+    host.show();
+    (void)QTest::qWaitForWindowExposed(&host);
+    QCoreApplication::processEvents();
+    std::printf("%.6f\n", ShowDialogOnce());
+    return 0;
+}
+
+BENCHMARK(DialogShownFirst)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(DialogShownLater)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);

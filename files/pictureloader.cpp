@@ -1,0 +1,113 @@
+#include "files/pictureloader.h"
+
+#include "files/picturedecoders.h"
+#include "files/picturememory.h"
+#include "model/exiforientation.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+#include <limits>
+
+struct TPictureLoader::TJob {
+    TPageBlock File;
+    std::atomic_bool Stop = false;
+    TJfifTarget Target;
+    std::optional<TRefusal> Refusal;
+    QElapsedTimer SinceReport;
+};
+
+TPictureLoader::TPictureLoader(QObject *parent) : QObject(parent) {}
+
+TPictureLoader::~TPictureLoader()
+{
+    Stop();
+}
+
+std::optional<QImage> TPictureLoader::Start(const QString &path, QString *whyNot)
+{
+    std::optional<TPageBlock> file = ReadPictureFile(path, whyNot);
+    if (!file)
+        return std::nullopt;
+    const TFileBytes bytes(file->Data(), file->Size());
+    const QByteArray head = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()),
+                                                    qsizetype(qMin<std::size_t>(bytes.size(), 11)));
+    // A file that ends early is decoded here, so that it is refused as it always was, by the
+    // decoder's own words; so is every kind but JFIF, and a photo to be turned as it is shown.
+    if (SniffPictureKind(head) != TPictureKind::Jfif || !JfifMarkersReachEnd(bytes) || JpegExifOrientation(bytes) != 1) {
+        std::optional<QImage> picture = DecodePicture(bytes, whyNot);
+        if (picture)
+            Stop();
+        return picture;
+    }
+    const std::variant<QSize, TRefusal> size = JfifSize(bytes);
+    if (const TRefusal *refusal = std::get_if<TRefusal>(&size)) {
+        if (whyNot)
+            *whyNot = RefusalWords(*refusal);
+        return std::nullopt;
+    }
+    QImage picture = NewPicture(std::get<QSize>(size));
+    if (picture.isNull()) {
+        if (whyNot)
+            *whyNot = RefusalWords(TRefusal::Cap);
+        return std::nullopt;
+    }
+    Stop(); // this file loads: an older one's decoding is no longer wanted
+
+    auto job = std::make_shared<TJob>();
+    job->File = std::move(*file);
+    job->Target.Pixels = picture.bits();
+    job->Target.BytesPerLine = picture.bytesPerLine();
+    job->Target.Size = picture.size();
+    job->Target.Stop = &job->Stop;
+    job->SinceReport.start();
+    TJob *raw = job.get();
+    job->Target.RowsDone = [this, raw] {
+        // Each report costs the dialog a paint of the rows it brings, and the first rows the
+        // view shows are wanted on the screen as soon as they are in.
+        const int rows = raw->Target.Rows.load(std::memory_order_relaxed);
+        if (raw->SinceReport.elapsed() < 5 && rows < raw->Target.Size.height())
+            return;
+        raw->SinceReport.restart();
+        QMetaObject::invokeMethod(this, [this, raw, rows] {
+            if (FJob.get() == raw)
+                emit RowsArrived(rows);
+        }, Qt::QueuedConnection);
+    };
+    FJob = job;
+    FThread = QThread::create([job] {
+        job->Refusal = DecodeJfifInto({job->File.Data(), job->File.Size()}, job->Target);
+        job->File = TPageBlock(); // the snapshot's memory goes as soon as it is read
+    });
+    connect(FThread, &QThread::finished, this, &TPictureLoader::JobDone);
+    FThread->start();
+    return picture;
+}
+
+int TPictureLoader::RowsReady() const
+{
+    return FJob ? FJob->Target.Rows.load(std::memory_order_acquire) : std::numeric_limits<int>::max();
+}
+
+void TPictureLoader::Stop()
+{
+    if (!FThread)
+        return;
+    FJob->Stop = true;
+    disconnect(FThread, nullptr, this, nullptr);
+    FThread->wait();
+    delete FThread;
+    FThread = nullptr;
+    FJob.reset();
+}
+
+void TPictureLoader::JobDone()
+{
+    const std::shared_ptr<TJob> job = std::exchange(FJob, nullptr);
+    FThread->deleteLater();
+    FThread = nullptr;
+    if (job->Refusal)
+        emit Refused(RefusalWords(*job->Refusal));
+    else
+        emit Finished();
+}
