@@ -28,6 +28,31 @@ QString RefusalWords(TRefusal refusal)
 
 namespace {
 
+// Every kind of picture file told apart: the first bytes that tell it, and the decoder that
+// opens it, none for a kind that is refused (in the words for TRefusal::Kind, which name the
+// kinds that load).
+struct TPictureKindInfo {
+    TPictureKind Kind;
+    QByteArrayView Magic;
+    TDecoded (*Decode)(TFileBytes);
+};
+const TPictureKindInfo PictureKinds[] = {
+    {TPictureKind::Gif89a, "GIF89", DecodeGif},
+    {TPictureKind::Gif87a, "GIF8", DecodeGif}, // any other GIF is read as the older kind
+    {TPictureKind::Bitmap, "BM", DecodeBitmap},
+    {TPictureKind::Png, "\x89PNG", nullptr},
+    {TPictureKind::Jfif, "\xFF\xD8\xFF\xE0", DecodeJfif},
+};
+
+const TPictureKindInfo &KindInfo(TPictureKind kind)
+{
+    static const TPictureKindInfo unknown{TPictureKind::Unknown, {}, nullptr};
+    for (const TPictureKindInfo &info : PictureKinds)
+        if (info.Kind == kind)
+            return info;
+    return unknown;
+}
+
 std::nullopt_t Refuse(QString *whyNot, const QString &reason)
 {
     if (whyNot)
@@ -85,18 +110,11 @@ std::optional<QImage> DecodePicture(TFileBytes file, QString *whyNot)
 {
     const auto head = QByteArray::fromRawData(reinterpret_cast<const char *>(file.data()),
                                               qsizetype(qMin<std::size_t>(file.size(), 11)));
-    TDecoded decoded = TRefusal::Kind;
-    switch (SniffPictureKind(head)) {
-    case TPictureKind::Gif87a:
-    case TPictureKind::Gif89a: decoded = DecodeGif(file); break;
-    case TPictureKind::Bitmap: decoded = DecodeBitmap(file); break;
-    case TPictureKind::Jfif: decoded = DecodeJfif(file); break;
-    case TPictureKind::Png:
-    case TPictureKind::Unknown: break;
-    }
+    const TPictureKindInfo &kind = KindInfo(SniffPictureKind(head));
+    const TDecoded decoded = kind.Decode ? kind.Decode(file) : TDecoded(TRefusal::Kind);
     if (const TRefusal *refusal = std::get_if<TRefusal>(&decoded))
         return Refuse(whyNot, *refusal);
-    QImage image = std::get<QImage>(std::move(decoded));
+    QImage image = std::get<QImage>(decoded);
     if (const int orientation = JpegExifOrientation(file); orientation != 1)
         image = AsShown(std::move(image), orientation);
     return image;
@@ -111,20 +129,14 @@ bool FitsCap(qint64 width, qint64 height, qint64 workingBytes)
 
 bool LoadablePictureKind(TPictureKind kind)
 {
-    return kind == TPictureKind::Gif87a || kind == TPictureKind::Gif89a || kind == TPictureKind::Bitmap
-        || kind == TPictureKind::Jfif;
+    return KindInfo(kind).Decode != nullptr;
 }
 
 TPictureKind SniffPictureKind(const QByteArray &head)
 {
-    if (head.startsWith("GIF8"))
-        return head.size() > 4 && head[4] == '9' ? TPictureKind::Gif89a : TPictureKind::Gif87a;
-    if (head.startsWith("BM"))
-        return TPictureKind::Bitmap;
-    if (head.startsWith("\x89PNG"))
-        return TPictureKind::Png;
-    if (head.startsWith("\xFF\xD8\xFF\xE0"))
-        return TPictureKind::Jfif;
+    for (const TPictureKindInfo &kind : PictureKinds)
+        if (head.startsWith(kind.Magic))
+            return kind.Kind;
     return TPictureKind::Unknown;
 }
 
