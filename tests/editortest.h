@@ -8,6 +8,7 @@
 #include <optional>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +60,16 @@ inline QImage White(QSize size)
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(Qt::white);
     return picture;
+}
+
+// A mouse event sent straight to the widget: going through the window would add a move to the
+// release point.
+inline void Send(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+{
+    const QPointF local(pos);
+    QMouseEvent event(type, local, widget->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
 }
 
 inline QToolButton *ToolButtonFor(QWidget *form, const char *actionName)

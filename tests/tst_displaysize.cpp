@@ -27,20 +27,12 @@ private:
 
 void TestDisplaySize::init()
 {
-    FailOnConnectionWarnings();
-    Form = new Tfrmtavrel;
-    Form->resize(700, 600);
-    Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form));
-    Form->activateWindow();
-    Form->eName->setText("m");
+    Form = OpenEditor({}, QStringLiteral("m"), {700, 600});
 }
 
 void TestDisplaySize::cleanup()
 {
-    TestSupport::closeModalWindows();
-    delete Form;
-    Form = nullptr;
+    CloseEditor(Form);
 }
 
 QString TestDisplaySize::Bitmap(const char *name, QSize size)

@@ -10,18 +10,6 @@
 #include <QSignalSpy>
 #include <tuple>
 
-namespace {
-// Sent straight to the widget: going through the window would add a move to the release point.
-void Send(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
-{
-    const QPointF local(pos);
-    QMouseEvent event(type, local, widget->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-} // namespace
-
 class TestDrawing : public QObject {
     Q_OBJECT
 private slots:

@@ -16,14 +16,6 @@
 #include <QTemporaryDir>
 
 namespace {
-void Send(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
-{
-    const QPointF local(pos);
-    QMouseEvent event(type, local, widget->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
 // Grainy enough that decoding it takes a while.
 QImage Noise(int width, int height)
 {
@@ -83,18 +75,12 @@ QString TestLoading::File(const QString &name, const QByteArray &bytes)
 
 void TestLoading::init()
 {
-    FailOnConnectionWarnings();
-    Form = new Tfrmtavrel;
-    Form->resize(1000, 800);
-    Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form));
-    Form->activateWindow();
+    Form = OpenEditor({}, {}, {1000, 800});
 }
 
 void TestLoading::cleanup()
 {
-    TestSupport::closeModalWindows();
-    delete Form; // in the middle of a decoding too
+    CloseEditor(Form); // in the middle of a decoding too
 }
 
 void TestLoading::drawnWhileLoadingStaysWhereDrawn()
