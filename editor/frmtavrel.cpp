@@ -89,6 +89,9 @@ Tfrmtavrel::~Tfrmtavrel()
     // them) that its handlers take; so does destroying the control with the focus.
     hide();
     disconnect(FFocusMoves);
+    // The history tells of its end as it is cleared, when this form is no longer whole.
+    disconnect(FDocument->History(), nullptr, this, nullptr);
+    disconnect(FDocument, nullptr, this, nullptr);
     // The check's thread runs our code: it must be over before the plug-in may be unloaded.
     if (FCheckJob) {
         FCheckJob->Stop = true;
