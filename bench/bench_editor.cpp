@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTreeView>
+#include <QUndoStack>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -241,6 +243,40 @@ void ReducedCopiesMade(benchmark::State &state)
 
 } // namespace
 
+// A row of the area list clicked: the hotspot selected, framed and scrolled to, the row shown.
+void SelectRow(benchmark::State &state)
+{
+    auto form = OpenEditor(800, int(state.range(0)));
+    Settle(*form);
+    QTreeView *list = form->lvAreas;
+    list->scrollToTop();
+    int i = 0;
+    for (auto _ : state) {
+        const QPoint row = list->visualRect(list->model()->index(i++ & 1, 1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+        QCoreApplication::processEvents();
+    }
+}
+
+// An area one place up, then back, by Alt+Up and Alt+Down: the step, the list's rows, the
+// restacking and the repaints. The map check that follows runs on its own thread, its cost
+// measured in bench_mapcheck.
+void ReorderArea(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    auto form = OpenEditor(800, count);
+    form->Document().Select(count / 2);
+    form->lvAreas->setFocus();
+    Settle(*form);
+    int i = 0;
+    for (auto _ : state) {
+        QTest::keyClick(form->lvAreas, (i++ & 1) ? Qt::Key_Down : Qt::Key_Up, Qt::AltModifier);
+        QCoreApplication::processEvents();
+    }
+    if (form->Document().History()->count() < 2)
+        state.SkipWithError("the keys moved nothing");
+}
+
 BENCHMARK(ReducedCopiesMade)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstZoomOut)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(RubberBandMove)->Args({400, 0})->Args({8000, 0})->Args({8000, -3})->Args({8000, 3})->Unit(benchmark::kMicrosecond);
@@ -249,6 +285,8 @@ BENCHMARK(HandleDragStep)->Arg(400)->Arg(8000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Hover)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Click)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(KeyInURL)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SelectRow)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReorderArea)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NudgeAndUndo)->Args({20, 0})->Args({2000, 0})->Args({20, 1})->Args({2000, 1})->Unit(benchmark::kMicrosecond);
 
 int ShowDialogOnceIfAsked(int argc, char **argv); // bench_dialog.cpp

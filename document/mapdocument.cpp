@@ -58,6 +58,22 @@ void TMapDocument::MoveArea(const QString &text, int from, int to)
         FHistory->push(new TMoveAreaStep(*this, text, from, to));
 }
 
+void TMapDocument::ReorderAreas(const QString &text, const QVector<int> &order)
+{
+    if (order.size() != Count())
+        return;
+    QVector<bool> seen(Count(), false);
+    bool moved = false;
+    for (int i = 0; i < order.size(); ++i) {
+        if (order[i] < 0 || order[i] >= Count() || seen[order[i]])
+            return;
+        seen[order[i]] = true;
+        moved = moved || order[i] != i;
+    }
+    if (moved)
+        FHistory->push(new TReorderAreasStep(*this, text, order));
+}
+
 void TMapDocument::EditProperties(const QString &text, const TMapProperties &properties)
 {
     if (properties != FProperties)
@@ -156,6 +172,24 @@ void TMapDocument::PutMove(int from, int to)
     // The same area, in its new place.
     const int s = FSelected;
     Select(s == from ? to : from < s && s <= to ? s - 1 : to <= s && s < from ? s + 1 : s);
+}
+
+void TMapDocument::PutOrder(const QVector<int> &order)
+{
+    const int selected = FSelected;
+    Select(-1); // nothing holds on to the views' old rows and controls
+    QVector<THotSpotState> areas;
+    areas.reserve(order.size());
+    int selectedAt = -1;
+    for (int i = 0; i < order.size(); ++i) {
+        areas.append(std::move(FAreas[order[i]]));
+        if (order[i] == selected)
+            selectedAt = i;
+    }
+    FAreas = std::move(areas);
+    emit AreasReset();
+    Touch();
+    Select(selectedAt);
 }
 
 void TMapDocument::PutProperties(const TMapProperties &properties)

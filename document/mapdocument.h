@@ -62,6 +62,9 @@ public:
                   int run = 0);
     // An area to another place in the markup (and the stacking): the others keep their order.
     void MoveArea(const QString &text, int from, int to);
+    // The areas in a new order: `order[i]` is the present place of the area that goes to place i.
+    // The selected area stays selected.
+    void ReorderAreas(const QString &text, const QVector<int> &order);
     void EditProperties(const QString &text, const TMapProperties &properties);
     // Properties, areas and, when `picture` is given, the picture at once, as Open Map replaces
     // a map. Nothing is selected after it.
@@ -96,10 +99,12 @@ signals:
 private:
     friend class TAreaStep;
     friend class TMoveAreaStep;
+    friend class TReorderAreasStep;
     friend class TPropertiesStep;
     friend class TReplaceMapStep;
     void PutArea(int index, const std::optional<THotSpotState> &state, bool inserting);
     void PutMove(int from, int to);
+    void PutOrder(const QVector<int> &order);
     void PutProperties(const TMapProperties &properties);
     void PutMap(const TMapProperties &properties, const QVector<THotSpotState> &areas, QImage *picture, QSize pictureSize);
     void Touch();

@@ -53,3 +53,10 @@ void TReplaceMapStep::Swap()
     FOtherProperties = std::move(properties);
     FOtherPictureSize = pictureSize;
 }
+
+TReorderAreasStep::TReorderAreasStep(TMapDocument &document, const QString &text, QVector<int> order)
+    : QUndoCommand(text), FDocument(document), FOrder(std::move(order)), FInverse(FOrder.size())
+{
+    for (int i = 0; i < FOrder.size(); ++i)
+        FInverse[FOrder[i]] = i;
+}

@@ -41,6 +41,19 @@ private:
     int FFrom, FTo;
 };
 
+// Every area to a new place at once; undone by the inverse order.
+class TReorderAreasStep : public QUndoCommand {
+public:
+    TReorderAreasStep(TMapDocument &document, const QString &text, QVector<int> order);
+
+    void redo() override { FDocument.PutOrder(FOrder); }
+    void undo() override { FDocument.PutOrder(FInverse); }
+
+private:
+    TMapDocument &FDocument;
+    QVector<int> FOrder, FInverse;
+};
+
 class TPropertiesStep : public QUndoCommand {
 public:
     TPropertiesStep(TMapDocument &document, const QString &text, TMapProperties before, TMapProperties after);

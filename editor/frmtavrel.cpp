@@ -80,6 +80,7 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner), FDocument(new TMapDocum
     };
     // Typing in another field, or anywhere else, ends a run of typing.
     FFocusMoves = connect(qApp, &QApplication::focusChanged, FDetails, &TDetailPanel::EndRun);
+    SetUpAreaList();
     FormCreate();
 }
 

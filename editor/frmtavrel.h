@@ -26,6 +26,7 @@ class QThread;
 class QTimer;
 class TBusyIndicator;
 class TActionList;
+class TAreaListModel;
 class TApplicationEvents;
 class TDisplaySizeFields;
 class THotSpot;
@@ -114,6 +115,12 @@ public slots:
     void actRedoUpdate();
 
     void actHotSpotDeleteUpdate();
+    void actAreaUpExecute();
+    void actAreaDownExecute();
+    void actAreaFrontExecute();
+    void actAreaBackExecute();
+    void actAreaOrderUpdate();
+    void actAreasReadingOrderExecute();
     void eURLChange();
     void eTargetChange();
     void eTitleChange();
@@ -214,6 +221,18 @@ private:
     TPictureOpener *FPictureOpener = nullptr;
     TDetailPanel *FDetails = nullptr; // none yet while setupUi sets the fields' first values
     QMetaObject::Connection FFocusMoves;
+
+    // The area list.
+    void SetUpAreaList();
+    // Its row of the area at `index` selected and scrolled into view, or none.
+    void FollowSelectionInList(int index);
+    // Keys on the list; true when taken.
+    bool AreaListKeyPress(QKeyEvent *event);
+    void ShowFindingsInList(const QVector<TFinding> &findings);
+    // The selected area to place `to` in the markup, as one step named `text`.
+    void MoveSelectedArea(const QString &text, int to);
+    TAreaListModel *FAreaList = nullptr;
+    bool FListFollowing = false; // the list is being set from the document, not by the user
 };
 
 // Texts cross between widgets and markup as the system's 8-bit encoding, UTF-8, unchanged.

@@ -21,6 +21,7 @@
 
 namespace {
 constexpr int KindRole = Qt::UserRole + 1;
+constexpr int OverRole = Qt::UserRole + 2; // the earlier areas over a covered one
 }
 
 void Tfrmtavrel::ApplicationEvents1Idle()
@@ -96,6 +97,8 @@ void Tfrmtavrel::ShowFindings(const QVector<TFinding> &findings)
             auto *item = new QListWidgetItem(finding.Text, lbMapCheck);
             item->setData(Qt::UserRole, finding.Area);
             item->setData(KindRole, int(finding.Kind));
+            if (!finding.Over.isEmpty())
+                item->setData(OverRole, QVariant::fromValue(finding.Over));
         }
         if (findings.size() > MaxListed)
             (new QListWidgetItem(tr("... and %1 more").arg(findings.size() - MaxListed), lbMapCheck))->setData(Qt::UserRole, -1);
@@ -106,6 +109,7 @@ void Tfrmtavrel::ShowFindings(const QVector<TFinding> &findings)
         lbMapCheck->setVisible(!findings.isEmpty());
         FFindingsShown = texts;
     }
+    ShowFindingsInList(findings);
     // One repaint of the picture shows the marks that changed, however many.
     const QVector<THotSpot *> &spots = FHotSpots->Spots();
     bool changed = false;
@@ -138,12 +142,28 @@ void Tfrmtavrel::lbMapCheckContextPopup(QPoint Pos)
     const auto kind = TFindingKind(item ? item->data(KindRole).toInt() : -1);
     actScaleHotSpotsUpdate();
     const bool outside = (kind == TFindingKind::OutsidePicture || kind == TFindingKind::PartlyOutside) && actScaleHotSpots->isEnabled();
-    if (!item || (kind != TFindingKind::LocalImage && !outside))
+    // A covered area is cured by going before the first area over it.
+    const int area = item ? item->data(Qt::UserRole).toInt() : -1;
+    const QVector<int> over = item ? item->data(OverRole).value<QVector<int>>() : QVector<int>();
+    const bool covered = (kind == TFindingKind::Unreachable || kind == TFindingKind::PartlyCovered) && !over.isEmpty()
+        && area >= 0 && area < FDocument->Count();
+    if (!item || (kind != TFindingKind::LocalImage && !outside && !covered))
         return;
     actImageRelativeUpdate();
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("MapCheckMenu"));
-    menu.addAction(outside ? actScaleHotSpots : actImageRelative);
+    if (covered) {
+        const int first = *std::min_element(over.begin(), over.end());
+        QAction *fix = menu.addAction(tr("Move area %1 in front of area %2").arg(area + 1).arg(first + 1));
+        fix->setObjectName(QStringLiteral("actMoveInFront"));
+        connect(fix, &QAction::triggered, this, [this, area, first] {
+            FDocument->MoveArea(tr("Move Hotspot in Front"), area, first);
+            FDocument->Select(first);
+            ShowSelected();
+        });
+    } else {
+        menu.addAction(outside ? actScaleHotSpots : actImageRelative);
+    }
     menu.exec(lbMapCheck->viewport()->mapToGlobal(Pos));
 }
 

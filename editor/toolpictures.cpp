@@ -124,6 +124,47 @@ void DrawPicture(QPainter &p, int index, const QColor &ink, const QColor &accent
         p.restore();
         break;
     }
+    case tpAreaUp: // the rows of a list, an arrow taking one a place up
+    case tpAreaDown: // or down
+    case tpAreaFront: // or to the top, under a bar
+    case tpAreaBack: { // or to the bottom
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(QColor(200, 230, 255));
+        for (const qreal y : {6.0, 14.0, 22.0})
+            p.drawRect(QRectF(3, y, 14, 5));
+        const bool up = index == tpAreaUp || index == tpAreaFront;
+        const bool far = index == tpAreaFront || index == tpAreaBack;
+        p.save();
+        if (!up) { // the same arrow, upside down
+            p.translate(0, 32);
+            p.scale(1, -1);
+        }
+        p.setPen(QPen(accent, 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(24, far ? 11 : 9), QPointF(24, 27));
+        p.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(accent);
+        const qreal tip = far ? 7 : 4;
+        p.drawPolygon(QPolygonF({QPointF(24, tip), QPointF(30, tip + 8), QPointF(18, tip + 8)}));
+        if (far) {
+            p.setPen(QPen(accent, 2.5, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(18, 3), QPointF(30, 3));
+        }
+        p.restore();
+        break;
+    }
+    case tpReadingOrder: { // four areas in two lines, a path through them as a reader goes
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(QColor(200, 230, 255));
+        for (const QPointF corner : {QPointF(3, 4), QPointF(19, 4), QPointF(3, 19), QPointF(19, 19)})
+            p.drawRect(QRectF(corner, QSizeF(10, 9)));
+        p.setPen(QPen(accent, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(8, 8.5), QPointF(24, 8.5), QPointF(8, 23.5), QPointF(22, 23.5)}));
+        p.setBrush(accent);
+        p.setPen(QPen(accent, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolygon(QPolygonF({QPointF(29, 23.5), QPointF(22, 19.5), QPointF(22, 27.5)}));
+        break;
+    }
     default:
         break;
     }
@@ -145,6 +186,11 @@ QColor AccentOf(int index)
     case tpZoomFit: return QColor(40, 120, 150);
     case tpUndo:
     case tpRedo: return QColor(130, 80, 170);
+    case tpAreaUp:
+    case tpAreaDown:
+    case tpAreaFront:
+    case tpAreaBack:
+    case tpReadingOrder: return QColor(200, 120, 30);
     default: return Qt::black;
     }
 }

@@ -8,7 +8,8 @@
 // Picture indexes as the actions' "imageIndex" in the layout refers to them.
 enum TToolPicture {
     tpSave, tpOK, tpOpen, tpOpenImage, tpCancel, tpHelp, tpDeleteHotSpot,
-    tpZoomIn, tpZoomOut, tpZoomActual, tpZoomFit, tpUndo, tpRedo, tpCount
+    tpZoomIn, tpZoomOut, tpZoomActual, tpZoomFit, tpUndo, tpRedo,
+    tpAreaUp, tpAreaDown, tpAreaFront, tpAreaBack, tpReadingOrder, tpCount
 };
 
 // Normal and highlighted forms (shown while the pointer is over a flat button).

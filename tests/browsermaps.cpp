@@ -3,9 +3,15 @@
 // - shown-*.html: maps made for a display size other than the picture's own. Each page clicks
 //   (elementFromPoint) the centre of every hotspot as the page shows it, the pixels just inside
 //   each edge the map gives it, and the pixels just outside them.
+// - reordered.html: a map whose areas the area list has put in another order than they were
+//   drawn in. The browser's areas, which Tab visits in turn, must come in the list's order, and
+//   a point in each overlap must go to the area the list shows first.
 // - oriented.html: JFIF JPEGs with each Exif orientation, as the editor loads them: the size the
 //   browser gives each picture, and the colours at its top corners, must be the editor's.
+#include "document/arealistmodel.h"
+#include "document/mapdocument.h"
 #include "model/coords.h"
+#include "model/readingorder.h"
 #include "model/displaysize.h"
 #include "model/mapmarkup.h"
 #include "orientedjpeg.h"
@@ -173,6 +179,99 @@ QVector<TAreaValues> Areas(QSize size)
 }
 } // namespace
 
+const char *const OrderScript = R"(<script>
+window.addEventListener('load', () => {
+  const out = [], areas = [...document.querySelectorAll('area')];
+  let checked = 0;
+  // Tab goes through the areas of a map in the order of the document, none having a tabindex.
+  if (areas.some(a => a.hasAttribute('tabindex'))) out.push('FAIL an area has a tabindex');
+  listed.forEach((link, i) => {
+    if (!areas[i] || areas[i].getAttribute('href') !== link)
+      out.push('FAIL place ' + (i + 1) + ' is ' + (areas[i] ? areas[i].getAttribute('href') : 'nothing') + ', the list shows ' + link);
+    ++checked;
+  });
+  overlaps.forEach(([x, y, first]) => {
+    const e = document.elementFromPoint(x, y);
+    if (e !== areas[first])
+      out.push('FAIL (' + x + ', ' + y + ') goes to ' + (e ? e.outerHTML : 'nothing') + ', the list shows ' + listed[first] + ' first');
+    ++checked;
+  });
+  const pre = document.createElement('pre');
+  pre.id = 'result';
+  pre.textContent = out.concat(['checked ' + checked]).join('\n');
+  document.body.appendChild(pre);
+});
+</script>
+)";
+
+// Whether a browser gives pixel (x, y) to the area.
+bool Covers(const TAreaValues &area, int x, int y)
+{
+    const QVector<int> c = AreaCoords(area.Shape, area.ImageBounds);
+    if (c.size() == 3) {
+        const double dx = x + 0.5 - c[0], dy = y + 0.5 - c[1];
+        return dx * dx + dy * dy < double(c[2]) * c[2];
+    }
+    return c[0] <= x && x < c[2] && c[1] <= y && y < c[3];
+}
+
+// Areas drawn in one order, then moved in the list: one to the front, one a place up, and the
+// whole map put in reading order keeping its overlaps.
+std::optional<QByteArray> ReorderedPage()
+{
+    TMapDocument document;
+    const struct { TShapeType shape; QRect bounds; const char *link; } drawn[] = {
+        {stRectangle, QRect(150, 120, 120, 80), "low.html"},
+        {stRectangle, QRect(20, 20, 120, 100), "big.html"},
+        {stCircle, QRect(100, 60, 80, 80), "round.html"},
+        {stRectangle, QRect(60, 50, 30, 30), "small.html"},
+        {stRectangle, QRect(300, 10, 60, 60), "right.html"},
+        {stRectangle, QRect(200, 100, 120, 60), "wide.html"}};
+    for (const auto &d : drawn) {
+        THotSpotState state;
+        state.Area.Shape = d.shape;
+        state.Area.ImageBounds = d.bounds;
+        state.Area.URL = d.link;
+        state.Area.Alt = d.link;
+        document.AddArea({}, state);
+    }
+    document.MoveArea({}, 3, 0); // the small one in front of the big one it lies on
+    document.MoveArea({}, 5, 4);
+    QVector<TAreaValues> areas;
+    for (const THotSpotState &state : document.Areas())
+        areas.append(state.Area);
+    document.ReorderAreas({}, ReadingOrder(areas, true).Order);
+    TAreaListModel list(document);
+    QByteArray listed = "[", overlaps = "[";
+    for (int row = 0; row < list.rowCount(); ++row)
+        listed += (row ? ", \"" : "\"") + list.index(row, TAreaListModel::LinkColumn).data().toString().toUtf8() + '"';
+    TMapValues map = document.Values();
+    map.Name = "m";
+    map.ImageLocation = "reordered.bmp";
+    map.IncludeImage = true;
+    map.PictureSize = QSize(400, 300);
+    int found = 0;
+    for (int i = 0; i < map.Areas.size(); ++i)
+        for (int j = i + 1; j < map.Areas.size(); ++j) {
+            if (!AreasOverlap(map.Areas[i], map.Areas[j]))
+                continue;
+            const QRect both = map.Areas[i].ImageBounds & map.Areas[j].ImageBounds;
+            for (int y = both.top(); y <= both.bottom(); ++y)
+                for (int x = both.left(); x <= both.right(); ++x)
+                    if (Covers(map.Areas[i], x, y) && Covers(map.Areas[j], x, y)) {
+                        overlaps += (found++ ? ", [" : "[") + QByteArray::number(x + 0.5) + ", " + QByteArray::number(y + 0.5)
+                            + ", " + QByteArray::number(i) + ']';
+                        y = both.bottom() + 1;
+                        break;
+                    }
+        }
+    if (found < 3)
+        return std::nullopt; // the layout no longer tells anything
+    return "<!DOCTYPE html>\n<html><head><style>body { margin: 0 }</style></head><body>\n" + WriteMapMarkup(map)
+        + "<script>const listed = " + listed + "], overlaps = " + overlaps + "];</script>\n" + OrderScript
+        + "</body></html>\n";
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -198,6 +297,11 @@ int main(int argc, char **argv)
             || page.write(Page(map)) < 0)
             return 1;
     }
+    const std::optional<QByteArray> reordered = ReorderedPage();
+    QFile orderPage(dir.filePath(QStringLiteral("reordered.html"))), orderBitmap(dir.filePath(QStringLiteral("reordered.bmp")));
+    if (!reordered || !orderPage.open(QIODevice::WriteOnly) || orderPage.write(*reordered) < 0
+        || !orderBitmap.open(QIODevice::WriteOnly) || orderBitmap.write(Bitmap({400, 300})) < 0)
+        return 1;
     const std::optional<QByteArray> oriented = OrientationPage();
     QFile page(dir.filePath(QStringLiteral("oriented.html")));
     if (!oriented || !page.open(QIODevice::WriteOnly) || page.write(*oriented) < 0)

@@ -105,7 +105,7 @@ void TestEditor::layoutNamesAndKinds()
 
 void TestEditor::startState()
 {
-    QCOMPARE(Form->size(), QSize(663, 590));
+    QCOMPARE(Form->size(), QSize(663, 740));
     QCOMPARE(Form->minimumSize(), QSize(400, 338));
     QVERIFY(Form->windowTitle().startsWith("Tavrel"));
     QCOMPARE(Form->Image1->geometry(), QRect());
@@ -139,12 +139,20 @@ void TestEditor::actionsAndToolbars()
                                 {"actOpenImage", "Open Image", "Open Image", 3, tpOpenImage},
                                 {"actSave", "Save", "Save Map", 0, tpSave},
                                 {"actHelp", "&Help", "Help", 5, tpHelp},
-                                {"actHotSpotDelete", "Delete Hotspot", "Delete Hotspot", 6, tpDeleteHotSpot}};
+                                {"actHotSpotDelete", "Delete Hotspot", "Delete Hotspot", 6, tpDeleteHotSpot},
+                                {"actAreaUp", "Move Up", nullptr, 13, tpAreaUp},
+                                {"actAreaDown", "Move Down", nullptr, 14, tpAreaDown},
+                                {"actAreaFront", "To Front", nullptr, 15, tpAreaFront},
+                                {"actAreaBack", "To Back", nullptr, 16, tpAreaBack},
+                                {"actAreasReadingOrder", "Order by Reading Position", nullptr, 17, tpReadingOrder}};
     for (const Expected &e : actions) {
         auto *action = Form->findChild<QAction *>(QLatin1String(e.name), Qt::FindDirectChildrenOnly);
         QVERIFY2(action, e.name);
         QCOMPARE(action->text(), QLatin1String(e.text));
-        QCOMPARE(action->statusTip(), QLatin1String(e.hint));
+        if (e.hint)
+            QCOMPARE(action->statusTip(), QLatin1String(e.hint));
+        else // a sentence saying what the order means
+            QVERIFY2(action->statusTip().contains("in the markup"), e.name);
         QCOMPARE(action->property("imageIndex").toInt(), e.index);
         QCOMPARE(int(e.picture), e.index);
         QCOMPARE(action->icon().cacheKey(), ToolPictures()[e.picture].cacheKey());
@@ -157,6 +165,11 @@ void TestEditor::actionsAndToolbars()
     QCOMPARE(order, QStringList({"actCancel", "actOK", "|", "actOpen", "actSave", "|", "actOpenImage", "|",
                                  "actHotSpotDelete"}));
     QCOMPARE(Form->ToolBar2->actions(), QList<QAction *>({Form->actHelp}));
+    order.clear();
+    for (QAction *a : Form->ToolBar4->actions())
+        order << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+    QCOMPARE(order, QStringList({"actAreaUp", "actAreaDown", "actAreaFront", "actAreaBack", "|", "actAreasReadingOrder"}));
+    QCOMPARE(ToolButtonFor(Form, "actAreaUp")->size(), QSize(39, 38));
     QToolButton *ok = ToolButtonFor(Form, "actOK");
     QVERIFY(ok);
     QCOMPARE(ok->size(), QSize(39, 38));

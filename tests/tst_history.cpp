@@ -135,7 +135,7 @@ private:
 
 void TestHistory::init()
 {
-    Form = OpenEditor(White({400, 300}), QStringLiteral("m"), {800, 600});
+    Form = OpenEditor(White({400, 300}), QStringLiteral("m"), {800, 750}); // the whole picture in view, beside the area list
     SpinIdle();
 }
 

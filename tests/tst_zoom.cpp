@@ -34,15 +34,6 @@ void DragThroughWindow(QWidget *form, QWidget *on, QPoint from, QPoint to)
     QTest::mouseRelease(window, Qt::LeftButton, {}, on->mapTo(form, to));
 }
 
-// Sent straight to the widget: going through the window would add a move to the release point.
-void Send(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
-{
-    const QPointF local(pos);
-    QMouseEvent event(type, local, widget->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
 // The wheel turned over `box` in the scroll box's client area, delivered as a real wheel's turn
 // is (spontaneous, which sendEvent would undo), so that the widget under the pointer passes it
 // on to its parent if it has no use for it.
