@@ -7,9 +7,11 @@
 #include "editortest.h"
 
 #include <QListWidget>
+#include <QMimeData>
 #include <QMenu>
 #include <QUndoStack>
 #include <functional>
+#include <memory>
 
 namespace {
 using TStep = std::function<void(Tfrmtavrel *)>;
@@ -196,7 +198,8 @@ void TestAreaList::rowToHotSpotAndBack()
     ClickRow(1)(Form);
     SpinIdle();
     QCOMPARE(Form->Handle1->AttachedControl(), Form->HotSpots().value(1));
-    QVERIFY(Form->ScrollBox1->viewport()->rect().contains(Form->HotSpots().value(1)->geometry()));
+    // Scrolled once the zoom's new scroll range is laid out, which a loaded machine may take a while to get to.
+    QTRY_VERIFY(Form->ScrollBox1->viewport()->rect().contains(Form->HotSpots().value(1)->geometry()));
     // Enter on the row: on to its link, typed into that area.
     QTest::keyClick(Form->lvAreas, Qt::Key_Return);
     SpinIdle();
@@ -253,13 +256,11 @@ void TestAreaList::dragRow()
         Add({10, 10, 40, 40}, url)(Form);
     // What the view does with a drop below the last row: the model moves the area in one step.
     QAbstractItemModel *model = Form->lvAreas->model();
-    QMimeData *data = model->mimeData({model->index(0, 0)});
-    QVERIFY(!model->dropMimeData(data, Qt::MoveAction, 3, 0, {}));
-    delete data;
+    std::unique_ptr<QMimeData> data(model->mimeData({model->index(0, 0)}));
+    QVERIFY(!model->dropMimeData(data.get(), Qt::MoveAction, 3, 0, {}));
     QCOMPARE(Rows(Form).mid(0, 3), QStringList({"1 RECT b", "2 RECT c", "3 RECT a"}));
-    data = model->mimeData({model->index(2, 0)});
-    model->dropMimeData(data, Qt::MoveAction, 1, 0, {});
-    delete data;
+    data.reset(model->mimeData({model->index(2, 0)}));
+    model->dropMimeData(data.get(), Qt::MoveAction, 1, 0, {});
     QCOMPARE(Rows(Form).mid(0, 3), QStringList({"1 RECT b", "2 RECT a", "3 RECT c"}));
     QCOMPARE(Form->Document().History()->undoText(), QStringLiteral("Reorder Hotspots"));
 }
