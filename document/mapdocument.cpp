@@ -86,6 +86,11 @@ void TMapDocument::ReplaceMap(const QString &text, const TMapProperties &propert
     FHistory->push(new TReplaceMapStep(*this, text, areas, properties, std::move(picture)));
 }
 
+void TMapDocument::ReplaceAreas(const QString &text, const QVector<THotSpotState> &areas)
+{
+    FHistory->push(new TReplaceMapStep(*this, text, areas, std::nullopt, std::nullopt));
+}
+
 void TMapDocument::SetName(const QByteArray &name)
 {
     if (name == FProperties.Name)

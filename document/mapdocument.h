@@ -70,6 +70,8 @@ public:
     // a map. Nothing is selected after it.
     void ReplaceMap(const QString &text, const TMapProperties &properties, const QVector<THotSpotState> &areas,
                     std::optional<QImage> picture);
+    // Every area at once, the map's properties left as they are and as they will be typed.
+    void ReplaceAreas(const QString &text, const QVector<THotSpotState> &areas);
 
     // What the user types into the name and location fields, and the picture Open Image loads:
     // the fields keep their own undo, and loading a picture was never a step.

@@ -35,7 +35,7 @@ TPropertiesStep::TPropertiesStep(TMapDocument &document, const QString &text, TM
 }
 
 TReplaceMapStep::TReplaceMapStep(TMapDocument &document, const QString &text, QVector<THotSpotState> after,
-                                 TMapProperties propertiesAfter, std::optional<QImage> picture)
+                                 std::optional<TMapProperties> propertiesAfter, std::optional<QImage> picture)
     : QUndoCommand(text), FDocument(document), FOther(std::move(after)), FOtherProperties(std::move(propertiesAfter)),
       FHasPicture(picture.has_value()), FOtherPicture(picture ? std::move(*picture) : QImage()),
       FOtherPictureSize(FOtherPicture.size())
@@ -47,10 +47,11 @@ void TReplaceMapStep::Swap()
     QVector<THotSpotState> areas = FDocument.Areas();
     TMapProperties properties = FDocument.Properties();
     const QSize pictureSize = FDocument.PictureSize();
-    FDocument.PutMap(FOtherProperties, FOther, FHasPicture ? &FOtherPicture : nullptr,
+    FDocument.PutMap(FOtherProperties.value_or(properties), FOther, FHasPicture ? &FOtherPicture : nullptr,
                      FHasPicture ? FOtherPictureSize : pictureSize);
     FOther = std::move(areas);
-    FOtherProperties = std::move(properties);
+    if (FOtherProperties)
+        FOtherProperties = std::move(properties);
     FOtherPictureSize = pictureSize;
 }
 

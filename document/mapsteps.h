@@ -69,8 +69,9 @@ private:
 // The whole map at once. The picture not shown waits here; the one shown lives in the view.
 class TReplaceMapStep : public QUndoCommand {
 public:
+    // Without properties, those of the map at each undo and redo stay.
     TReplaceMapStep(TMapDocument &document, const QString &text, QVector<THotSpotState> after,
-                    TMapProperties propertiesAfter, std::optional<QImage> picture);
+                    std::optional<TMapProperties> propertiesAfter, std::optional<QImage> picture);
 
     void redo() override { Swap(); }
     void undo() override { Swap(); }
@@ -80,7 +81,7 @@ private:
 
     TMapDocument &FDocument;
     QVector<THotSpotState> FOther;
-    TMapProperties FOtherProperties;
+    std::optional<TMapProperties> FOtherProperties;
     bool FHasPicture;
     QImage FOtherPicture;
     QSize FOtherPictureSize;

@@ -49,6 +49,6 @@ void Tfrmtavrel::actScaleHotSpotsExecute()
     for (THotSpotState &area : areas)
         area.Area = scale.ToShown(area.Area);
     FHotSpotsPictureSize = QSize();
-    FDocument->ReplaceMap(tr("Scale Hotspots to Picture"), FDocument->Properties(), areas, std::nullopt);
+    FDocument->ReplaceAreas(tr("Scale Hotspots to Picture"), areas);
     ReleaseHint();
 }

@@ -61,6 +61,7 @@ private slots:
     void stepsUndoAndRedo_data();
     void stepsUndoAndRedo();
     void selectionFollowsTheAreas();
+    void replacingAreasLeavesWhatIsTyped();
     void typingRunsMerge();
 };
 
@@ -159,6 +160,21 @@ void TestDocument::selectionFollowsTheAreas()
     doc.Select(7);
     QCOMPARE(doc.Selected(), -1);
     QCOMPARE(mirror.Selected, -1);
+}
+
+void TestDocument::replacingAreasLeavesWhatIsTyped()
+{
+    // A name typed after a step that replaced every area is not the step's to undo.
+    TMapDocument doc;
+    doc.AddArea("Draw", Area(0));
+    doc.ReplaceAreas("Scale", {Area(5), Area(9)});
+    doc.SetName("typed");
+    doc.History()->undo();
+    QCOMPARE(doc.Areas(), QVector<THotSpotState>{Area(0)});
+    QCOMPARE(doc.Properties().Name, QByteArray("typed"));
+    doc.History()->redo();
+    QCOMPARE(doc.Count(), 2);
+    QCOMPARE(doc.Properties().Name, QByteArray("typed"));
 }
 
 void TestDocument::typingRunsMerge()
