@@ -193,13 +193,14 @@ void TestAreaList::rowToHotSpotAndBack()
     Add({10, 10, 40, 40}, "a.html")(Form);
     Add({1500, 1500, 40, 40}, "b.html")(Form);
     Form->actZoomIn->trigger();
-    SpinIdle();
+    // The check's findings (no alt text) take room from the picture when they come in, which a
+    // loaded machine may take a while to get to: choose the row once the view has its final size.
+    QVERIFY(Eventually([this] { return Form->lbMapCheck->isVisible(); }));
     ClickRow(0)(Form);
     ClickRow(1)(Form);
     SpinIdle();
     QCOMPARE(Form->Handle1->AttachedControl(), Form->HotSpots().value(1));
-    // Scrolled once the zoom's new scroll range is laid out, which a loaded machine may take a while to get to.
-    QTRY_VERIFY(Form->ScrollBox1->viewport()->rect().contains(Form->HotSpots().value(1)->geometry()));
+    QVERIFY(Form->ScrollBox1->viewport()->rect().contains(Form->HotSpots().value(1)->geometry()));
     // Enter on the row: on to its link, typed into that area.
     QTest::keyClick(Form->lvAreas, Qt::Key_Return);
     SpinIdle();
