@@ -68,6 +68,8 @@ public:
 
     // What the map check runs, on a thread of its own; a test may put a slower one in its place.
     std::function<QVector<TFinding>(const TMapValues &, const std::atomic_bool *)> MapChecker = CheckMap;
+    // The findings shown are for the map as it is: no change waits to be looked at.
+    bool MapCheckCurrent() const { return !FCheckJob && FCheckedRevision == FDocument->Revision(); }
 
 signals:
     // The map check's findings are shown, for the map as it is.

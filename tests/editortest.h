@@ -28,6 +28,15 @@ inline void SpinIdle(int ms = 30)
     loop.exec();
 }
 
+// Lets the dialog go idle until the map check has looked at the map as it is; its thread runs
+// at low priority, so on a loaded machine that may take far longer than one idle moment.
+inline bool WaitForMapCheck(Tfrmtavrel *form)
+{
+    for (int i = 0; i < 1000 && !form->MapCheckCurrent(); ++i)
+        SpinIdle(10);
+    return form->MapCheckCurrent();
+}
+
 // The dialog a test starts from: shown and active, with `picture` (none when null), the map
 // named `name` (unnamed when empty), at `size` (the layout's own when not valid).
 inline Tfrmtavrel *OpenEditor(const QImage &picture = {}, const QString &name = {}, QSize size = {})

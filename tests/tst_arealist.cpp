@@ -195,7 +195,7 @@ void TestAreaList::rowToHotSpotAndBack()
     Form->actZoomIn->trigger();
     // The check's findings (no alt text) take room from the picture when they come in, which a
     // loaded machine may take a while to get to: choose the row once the view has its final size.
-    QVERIFY(Eventually([this] { return Form->lbMapCheck->isVisible(); }));
+    QVERIFY(WaitForMapCheck(Form) && Form->lbMapCheck->isVisible());
     ClickRow(0)(Form);
     ClickRow(1)(Form);
     SpinIdle();

@@ -312,12 +312,12 @@ void TestDetails::mapCheckFollowsTheWork()
     THotSpot *first = Draw({20, 20}, {120, 100});
     QTest::keyClicks(Form->eURL, "a.html");
     QTest::keyClicks(Form->eAlt, "Home");
-    SpinIdle();
+    QVERIFY(WaitForMapCheck(Form));
     QVERIFY(Form->lbMapCheck->isHidden());
     QVERIFY(!first->Marked());
 
     THotSpot *second = Draw({40, 40}, {80, 80}); // wholly inside the first: a browser never gets there
-    SpinIdle();
+    QVERIFY(WaitForMapCheck(Form));
     QVERIFY(Form->lbMapCheck->isVisible());
     QCOMPARE(lines(), QStringList({"Area 2: a browser never follows it: it lies wholly under area 1, earlier in the map",
                                    "Area 2: its link is empty: clicked, it reloads the page",
@@ -328,7 +328,7 @@ void TestDetails::mapCheckFollowsTheWork()
     QCOMPARE(second->PenColor(), Form->cbColour->ColorValue());
 
     QTest::keyClicks(Form->eURL, "b.html");
-    SpinIdle();
+    QVERIFY(WaitForMapCheck(Form));
     QCOMPARE(lines().size(), 2);
 
     // Activating a line, by keyboard or by a click, selects its hotspot.
@@ -350,11 +350,11 @@ void TestDetails::mapCheckFollowsTheWork()
     ClickThroughWindow(second, {2, 2});
     for (int i = 0; i < 200; ++i)
         QTest::keyClick(Form->Handle1, Qt::Key_Right);
-    SpinIdle();
+    QVERIFY(WaitForMapCheck(Form));
     QCOMPARE(lines(), QStringList({"Area 2: it has no alternative text: screen readers read out its link instead, and validators report it"}));
     QCOMPARE(Form->Handle1->AttachedControl(), second);
     Form->actHotSpotDelete->trigger();
-    SpinIdle();
+    QVERIFY(WaitForMapCheck(Form));
     QVERIFY(Form->lbMapCheck->isHidden());
 }
 
