@@ -123,6 +123,18 @@ void TAreaListModel::SetFindings(const QHash<int, QString> &findings)
             emit dataChanged(index(it.key(), NumberColumn), index(it.key(), NumberColumn));
 }
 
+void TAreaListModel::SetFinding(int row, const QString &finding)
+{
+    if (FFindings.value(row) == finding)
+        return;
+    if (finding.isEmpty())
+        FFindings.remove(row);
+    else
+        FFindings.insert(row, finding);
+    if (row < rowCount())
+        emit dataChanged(index(row, NumberColumn), index(row, NumberColumn));
+}
+
 void TAreaListModel::Inserted(int index)
 {
     beginInsertRows({}, index, index);

@@ -30,6 +30,8 @@ public:
 
     // What the map check says of each area, by its place: the rows mark them.
     void SetFindings(const QHash<int, QString> &findings);
+    // One row's finding; "" for none.
+    void SetFinding(int row, const QString &finding);
     bool Marked(int row) const { return FFindings.contains(row); }
 
 private:

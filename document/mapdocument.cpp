@@ -11,6 +11,15 @@ TMapDocument::TMapDocument(QObject *parent) : QObject(parent), FHistory(new QUnd
 
 TMapValues TMapDocument::Values() const
 {
+    TMapValues map = ValuesButAreas();
+    map.Areas.reserve(FAreas.size());
+    for (const THotSpotState &state : FAreas)
+        map.Areas.append(state.Area);
+    return map;
+}
+
+TMapValues TMapDocument::ValuesButAreas() const
+{
     TMapValues map;
     map.Name = FProperties.Name;
     map.ImageLocation = FProperties.ImageLocation;
@@ -19,9 +28,6 @@ TMapValues TMapDocument::Values() const
     map.PictureSize = FPictureSize;
     map.PageName = FProperties.PageName;
     map.DisplaySize = FProperties.DisplaySize;
-    map.Areas.reserve(FAreas.size());
-    for (const THotSpotState &state : FAreas)
-        map.Areas.append(state.Area);
     return map;
 }
 

@@ -44,6 +44,8 @@ public:
     QSize PictureSize() const { return FPictureSize; }
     // The map as the markup writes it.
     TMapValues Values() const;
+    // Values() with no areas: the map's own values, at no cost for a big map.
+    TMapValues ValuesButAreas() const;
     // Counts every change of what Values() gives: equal revisions, equal maps.
     quint64 Revision() const { return FRevision; }
 

@@ -9,8 +9,10 @@
 #include "editor/toolpictures.h"
 #include "model/coords.h"
 #include "editor/hotspot.h"
+#include "editor/mapcheckrunner.h"
 #include "model/mapmarkup.h"
 #include "model/mapreader.h"
+#include "platform/tbusyindicator.h"
 #include "platform/htmlhelp.h"
 #include "files/picture.h"
 #include "files/regularfile.h"
@@ -81,6 +83,13 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner), FDocument(new TMapDocum
     // Typing in another field, or anywhere else, ends a run of typing.
     FFocusMoves = connect(qApp, &QApplication::focusChanged, FDetails, &TDetailPanel::EndRun);
     SetUpAreaList();
+    FMapCheck = new TMapCheckRunner(*FDocument, MapChecker, this);
+    connect(FMapCheck, &TMapCheckRunner::Started, this, [this] {
+        if (!FCheckBusy)
+            FCheckBusy = new TBusyIndicator(this);
+        FCheckBusy->Begin(tr("Checking the map..."));
+    });
+    connect(FMapCheck, &TMapCheckRunner::Checked, this, &Tfrmtavrel::ShowFindings);
     FormCreate();
 }
 
@@ -94,10 +103,7 @@ Tfrmtavrel::~Tfrmtavrel()
     disconnect(FDocument->History(), nullptr, this, nullptr);
     disconnect(FDocument, nullptr, this, nullptr);
     // The check's thread runs our code: it must be over before the plug-in may be unloaded.
-    if (FCheckJob) {
-        FCheckJob->Stop = true;
-        FCheckThread->wait();
-    }
+    delete FMapCheck;
 }
 
 void Tfrmtavrel::FormCreate()

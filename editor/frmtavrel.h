@@ -14,7 +14,6 @@
 
 #include <QByteArray>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
 #include <functional>
@@ -22,9 +21,8 @@
 #include <optional>
 
 class QListWidgetItem;
-class QThread;
-class QTimer;
 class TBusyIndicator;
+class TMapCheckRunner;
 class TActionList;
 class TAreaListModel;
 class TApplicationEvents;
@@ -67,9 +65,10 @@ public:
     void DrawRubberBand(QPoint p1, QPoint p2, TPenMode mode);
 
     // What the map check runs, on a thread of its own; a test may put a slower one in its place.
-    std::function<QVector<TFinding>(const TMapValues &, const std::atomic_bool *)> MapChecker = CheckMap;
+    // One that leaves the work unset is asked about every change (see TMapCheckRunner).
+    std::function<QVector<TFinding>(const TMapValues &, const std::atomic_bool *, qint64 *)> MapChecker = CheckMap;
     // The findings shown are for the map as it is: no change waits to be looked at.
-    bool MapCheckCurrent() const { return !FCheckJob && FCheckedRevision == FDocument->Revision(); }
+    bool MapCheckCurrent() const;
 
 signals:
     // The map check's findings are shown, for the map as it is.
@@ -183,25 +182,12 @@ private:
 
     TActionList *ActionList1;
     TApplicationEvents *ApplicationEvents1;
-    // The map check runs on a thread of its own, one at a time; what it finds is shown only if
-    // the map is still the one it looked at.
-    struct TCheckJob {
-        TMapValues Map;
-        quint64 Revision = 0;
-        std::atomic_bool Stop = false;
-        QVector<TFinding> Findings;
-    };
-    void StartCheck(const TMapValues &map);
-    void CheckDone(const std::shared_ptr<TCheckJob> &job);
-    void ShowFindings(const QVector<TFinding> &findings);
-    std::optional<quint64> FCheckedRevision; // of the map the check last looked at
-    std::shared_ptr<TCheckJob> FCheckJob;  // the check running, if any
-    QThread *FCheckThread = nullptr;
+    // The map check's findings for the map as it is; `judged`, when given, the only areas whose
+    // findings may differ from those shown.
+    void ShowFindings(const QVector<TFinding> &findings, const QVector<int> *judged);
+    TMapCheckRunner *FMapCheck = nullptr;
     TBusyIndicator *FCheckBusy = nullptr; // a big map's check says it is still at work
-    QElapsedTimer FLastLook;      // since the map's values were last gathered
-    qint64 FLookCost = 0;         // and what that took, in nanoseconds
-    QTimer *FLookAgain = nullptr; // to look once more when a look was put off
-    QStringList FFindingsShown;
+    QStringList FFindingsShown; // the findings listed, and a last line for how many in all
     // The page the map was last opened from or saved to; "" while there is none.
     QString FPagePath;
     // Says `message` in the hint panel until a new hint comes: not the pointer leaving a control,
@@ -230,7 +216,6 @@ private:
     void FollowSelectionInList(int index);
     // Keys on the list; true when taken.
     bool AreaListKeyPress(QKeyEvent *event);
-    void ShowFindingsInList(const QVector<TFinding> &findings);
     // The selected area to place `to` in the markup, as one step named `text`.
     void MoveSelectedArea(const QString &text, int to);
     TAreaListModel *FAreaList = nullptr;

@@ -80,15 +80,6 @@ bool Tfrmtavrel::AreaListKeyPress(QKeyEvent *event)
     return true;
 }
 
-void Tfrmtavrel::ShowFindingsInList(const QVector<TFinding> &findings)
-{
-    QHash<int, QString> byArea;
-    for (const TFinding &finding : findings)
-        if (finding.Area >= 0 && !byArea.contains(finding.Area))
-            byArea.insert(finding.Area, finding.Text);
-    FAreaList->SetFindings(byArea);
-}
-
 void Tfrmtavrel::MoveSelectedArea(const QString &text, int to)
 {
     const int from = FDocument->Selected();

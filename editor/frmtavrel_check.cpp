@@ -1,10 +1,11 @@
-// The map check: what a browser will do with the map, kept up to date as the user works, and
-// never in the way of OK or Save. It runs on a thread of its own, so a map of thousands of
-// areas costs the user no pause; a result that comes back for a map since changed is dropped.
+// The map check: what a browser will do with the map, kept up to date as the user works (see
+// TMapCheckRunner), and never in the way of OK or Save.
 #include "editor/frmtavrel.h"
 
+#include "document/arealistmodel.h"
 #include "editor/hotspot.h"
 #include "editor/hotspotlayer.h"
+#include "editor/mapcheckrunner.h"
 #include "model/mapcheck.h"
 #include "platform/tbusyindicator.h"
 #include "platform/tfiledialog.h"
@@ -13,9 +14,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSet>
-#include <QThread>
-#include <QTimer>
 #include <QUndoStack>
 #include <algorithm>
 
@@ -26,74 +24,28 @@ constexpr int OverRole = Qt::UserRole + 2; // the earlier areas over a covered o
 
 void Tfrmtavrel::ApplicationEvents1Idle()
 {
-    // Looked at only when the map has changed since.
-    if (FCheckedRevision == FDocument->Revision())
-        return;
-    // Gathering a big map's values takes milliseconds, and a run of typing changes it at every
-    // key: the map is looked at no more than a tenth of the time.
-    if (FLastLook.isValid() && FLastLook.nsecsElapsed() < 10 * FLookCost) {
-        if (!FLookAgain) {
-            FLookAgain = new QTimer(this);
-            FLookAgain->setSingleShot(true);
-            connect(FLookAgain, &QTimer::timeout, this, &Tfrmtavrel::ApplicationEvents1Idle);
-        }
-        if (!FLookAgain->isActive())
-            FLookAgain->start(int((10 * FLookCost - FLastLook.nsecsElapsed()) / 1'000'000) + 1);
-        return;
-    }
-    if (FCheckJob) {
-        FCheckJob->Stop = true; // its answer would be dropped; its end starts the next
-        return;
-    }
-    FLastLook.start();
-    StartCheck(MapValues());
-    FLookCost = FLastLook.nsecsElapsed();
+    FMapCheck->Look();
 }
 
-void Tfrmtavrel::StartCheck(const TMapValues &map)
+bool Tfrmtavrel::MapCheckCurrent() const
 {
-    FCheckedRevision = FDocument->Revision();
-    auto job = std::make_shared<TCheckJob>();
-    job->Map = map;
-    job->Revision = FDocument->Revision();
-    FCheckJob = job;
-    FCheckThread = QThread::create([job, check = MapChecker] { job->Findings = check(job->Map, &job->Stop); });
-    FCheckThread->setParent(this);
-    connect(FCheckThread, &QThread::finished, this, [this, job] { CheckDone(job); });
-    FCheckThread->start(QThread::LowPriority);
-    if (!FCheckBusy)
-        FCheckBusy = new TBusyIndicator(this);
-    FCheckBusy->Begin(tr("Checking the map..."));
+    return FMapCheck->Current();
 }
 
-void Tfrmtavrel::CheckDone(const std::shared_ptr<TCheckJob> &job)
+void Tfrmtavrel::ShowFindings(const QVector<TFinding> &findings, const QVector<int> *judged)
 {
-    FCheckThread->deleteLater();
-    FCheckThread = nullptr;
-    FCheckJob.reset();
-    if (job->Stop || job->Revision != FDocument->Revision()) {
-        StartCheck(MapValues());
-        return;
-    }
-    ShowFindings(job->Findings);
-    FCheckBusy->End();
-    emit MapChecked();
-}
-
-void Tfrmtavrel::ShowFindings(const QVector<TFinding> &findings)
-{
+    // A keystroke seldom changes what is listed, and a list of thousands of wrapped lines takes
+    // long to lay out and is read by no one.
+    constexpr int MaxListed = 200;
+    const qsizetype listed = std::min<qsizetype>(findings.size(), MaxListed);
     QStringList texts;
-    QSet<int> marked;
-    for (const TFinding &finding : findings) {
+    texts.reserve(listed + 1);
+    for (const TFinding &finding : findings.first(listed))
         texts << finding.Text;
-        if (finding.Area >= 0)
-            marked.insert(finding.Area);
-    }
-    if (texts != FFindingsShown) { // a keystroke seldom changes what is found
+    texts << QString::number(findings.size());
+    if (texts != FFindingsShown) {
         lbMapCheck->clear();
-        // A list of thousands of wrapped lines takes long to lay out and is read by no one.
-        constexpr int MaxListed = 200;
-        for (const TFinding &finding : findings.first(std::min<qsizetype>(findings.size(), MaxListed))) {
+        for (const TFinding &finding : findings.first(listed)) {
             auto *item = new QListWidgetItem(finding.Text, lbMapCheck);
             item->setData(Qt::UserRole, finding.Area);
             item->setData(KindRole, int(finding.Kind));
@@ -109,16 +61,46 @@ void Tfrmtavrel::ShowFindings(const QVector<TFinding> &findings)
         lbMapCheck->setVisible(!findings.isEmpty());
         FFindingsShown = texts;
     }
-    ShowFindingsInList(findings);
-    // One repaint of the picture shows the marks that changed, however many.
+    // Each area's first finding, in the list of areas and as the mark on its hotspot: only those
+    // of the areas judged again, when the check says which.
+    QHash<int, QString> first;
+    const auto note = [&](const TFinding &finding) {
+        if (finding.Area >= 0 && !first.contains(finding.Area))
+            first.insert(finding.Area, finding.Text);
+    };
+    if (judged) {
+        // The findings come area by area, the map's own first.
+        const auto byArea = [](const TFinding &finding, int area) { return finding.Area < area; };
+        for (int i : *judged)
+            if (auto it = std::lower_bound(findings.begin(), findings.end(), i, byArea); it != findings.end() && it->Area == i)
+                note(*it);
+    } else {
+        for (const TFinding &finding : findings)
+            note(finding);
+    }
     const QVector<THotSpot *> &spots = FHotSpots->Spots();
     bool changed = false;
-    for (int i = 0; i < spots.size(); ++i) {
-        changed = changed || spots[i]->Marked() != marked.contains(i);
-        spots[i]->SetMarked(marked.contains(i), false);
+    const auto mark = [&](int i) {
+        const bool marked = first.contains(i);
+        changed = changed || spots[i]->Marked() != marked;
+        spots[i]->SetMarked(marked, false);
+    };
+    if (judged) {
+        for (int i : *judged)
+            if (i < spots.size()) {
+                mark(i);
+                FAreaList->SetFinding(i, first.value(i));
+            }
+    } else {
+        for (int i = 0; i < spots.size(); ++i)
+            mark(i);
+        FAreaList->SetFindings(first);
     }
+    // One repaint of the picture shows the marks that changed, however many.
     if (changed)
         Image1->update();
+    FCheckBusy->End();
+    emit MapChecked();
 }
 
 void Tfrmtavrel::lbMapCheckActivate(QListWidgetItem *Item)

@@ -117,9 +117,9 @@ qint64 PairWork(const TPiece &a, const TPiece &b)
 // by a sweep down the boxes' top and bottom edges; the boxes open at a row are kept by left
 // edge in a tree of their right edges, so the ones a new box meets are found without looking
 // at the others. False when the work would pass `budget` or `stop` is set. Without `pairs`
-// the work is only added up, rectangles a subtree at a time.
+// the work is only added up, rectangles a subtree at a time; `spent` is given the work done.
 bool MeetingPairs(const std::vector<TPiece> &pieces, int count, qint64 budget, const std::atomic_bool *stop,
-                  std::vector<std::pair<int, int>> *pairs)
+                  std::vector<std::pair<int, int>> *pairs, qint64 *spent = nullptr)
 {
     qint64 work = 0;
     for (int i = 0; i < count; ++i)
@@ -214,6 +214,8 @@ bool MeetingPairs(const std::vector<TPiece> &pieces, int count, qint64 budget, c
         }
         set(place[event.Piece], true);
     }
+    if (spent)
+        *spent = work;
     return true;
 }
 
@@ -370,52 +372,138 @@ bool HasSpace(const QByteArray &text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; });
 }
-} // namespace
+// What is said of the map as a whole and of each area, worded once for the whole check and
+// the check of a few areas alike.
+struct TJudge {
+    const TMapValues &Map; // as shown
+    bool Picture;
+    TBox Reach; // the pixels a browser's pointer reaches
+    QString ShownAt;
 
-QVector<TFinding> CheckMap(const TMapValues &given, const std::atomic_bool *stop)
-{
-    // A browser judges the areas as the page shows them.
-    const TMapValues map = ShownMap(given);
-    const QString shownAt = TDisplayScale::Of(given).Scales()
-        ? Tr(", as shown at %1 × %2").arg(map.PictureSize.width()).arg(map.PictureSize.height())
-        : QString();
-    QVector<TFinding> mapFindings, areaFindings;
-    const auto note = [](QVector<TFinding> &to, int area, TFindingKind kind, const QString &text, QVector<int> over = {}) {
+    explicit TJudge(const TMapValues &shown, bool scaled)
+        : Map(shown), Picture(!shown.PictureSize.isEmpty()),
+          Reach(Picture ? TBox{0, 0, shown.PictureSize.width(), shown.PictureSize.height()}
+                        : TBox{0, 0, MaxImageCoordinate, MaxImageCoordinate}),
+          ShownAt(scaled ? Tr(", as shown at %1 × %2").arg(shown.PictureSize.width()).arg(shown.PictureSize.height()) : QString())
+    {
+    }
+
+    static void Note(QVector<TFinding> &to, int area, TFindingKind kind, const QString &text, QVector<int> over = {})
+    {
         const QString where = area < 0 ? Tr("Map: ") : Tr("Area %1: ").arg(area + 1);
         to.append({area, kind, std::move(over), where + text});
-    };
+    }
+
+    // The piece area `i` makes, if it takes part in the overlaps.
+    std::optional<TPiece> PieceOf(int i) const
+    {
+        const TAreaPixels pixels(Map.Areas[i]);
+        const TBox reached = pixels.Box() & Reach;
+        if (pixels.Box().IsEmpty() || reached.IsEmpty())
+            return std::nullopt;
+        return TPiece{i, pixels, reached, IsCircle(Map.Areas[i].Shape)};
+    }
+
+    // Area `i`'s findings, given its piece when its overlaps are worked out and the earlier
+    // pieces whose pixels it shares, in markup order.
+    void Area(QVector<TFinding> &to, int i, const TPiece *piece, const std::vector<const TPiece *> &under) const
+    {
+        const TAreaValues &area = Map.Areas[i];
+        const TBox box = TAreaPixels(area).Box();
+        const TBox reached = box & Reach;
+        if (box.IsEmpty()) {
+            Note(to, i, TFindingKind::NoSize,
+                 Tr(IsCircle(area.Shape) ? "its radius is 0, so a browser never follows it"
+                                         : "it has no width or no height, so a browser never follows it"));
+        } else if (piece) {
+            QVector<int> over;
+            for (const TPiece *o : under)
+                over.append(o->Index);
+            if (!under.empty() && Covered(*piece, under)) {
+                Note(to, i, TFindingKind::Unreachable,
+                     Tr("a browser never follows it: it lies wholly under %1, earlier in the map").arg(AreaList(over)), over);
+            } else if (!under.empty()) {
+                // Earlier areas it holds wholly are nested in it, as meant.
+                QVector<int> partly;
+                for (const TPiece *o : under)
+                    if (!Holds(*piece, *o))
+                        partly.append(o->Index);
+                if (!partly.isEmpty())
+                    Note(to, i, TFindingKind::PartlyCovered,
+                         Tr("where it overlaps %1, a browser follows %1, though this area is drawn on top").arg(AreaList(partly)),
+                         partly);
+            }
+        }
+        if (Picture && !box.IsEmpty()) {
+            if (reached.IsEmpty())
+                Note(to, i, TFindingKind::OutsidePicture, Tr("it lies wholly outside the picture, where no pointer reaches"));
+            else if (!(reached == box))
+                Note(to, i, TFindingKind::PartlyOutside, Tr("part of it lies outside the picture"));
+        }
+        if (area.URL.isEmpty())
+            Note(to, i, TFindingKind::EmptyLink, Tr("its link is empty: clicked, it reloads the page"));
+        if (area.Alt.isEmpty())
+            Note(to, i, TFindingKind::NoAlt,
+                 Tr("it has no alternative text: screen readers read out its link instead, and validators report it"));
+        const std::pair<const QByteArray *, const char *> values[] = {
+            {&area.URL, "link"}, {&area.Target, "target"}, {&area.Title, "title"}, {&area.Alt, "alternative text"}};
+        for (const auto &[value, name] : values)
+            if (value->contains('"'))
+                Note(to, i, TFindingKind::Quote,
+                     Tr("its %1 holds a double quote, which ends the attribute early; write &quot; instead").arg(Tr(name)));
+        if (!box.IsEmpty() && (box.Right - box.Left < SmallTargetSide || box.Bottom - box.Top < SmallTargetSide))
+            Note(to, i, TFindingKind::SmallTarget,
+                 Tr("it is smaller than %1 by %1 pixels, less than a pointer target should be").arg(SmallTargetSide) + ShownAt);
+    }
+};
+
+// What a piece adds to the work of the overlaps, with each of `others` its box meets.
+qint64 WorkWith(const TPiece &piece, const std::vector<TPiece> &others)
+{
+    qint64 work = PieceWork(piece);
+    for (const TPiece &o : others)
+        if (!(o.Reached & piece.Reached).IsEmpty())
+            work += PairWork(piece, o);
+    return work;
+}
+} // namespace
+
+QVector<TFinding> CheckMap(const TMapValues &given, const std::atomic_bool *stop, qint64 *work)
+{
+    if (work)
+        *work = -1;
+    // A browser judges the areas as the page shows them.
+    const TMapValues map = ShownMap(given);
+    const TJudge judge(map, TDisplayScale::Of(given).Scales());
+    QVector<TFinding> mapFindings, areaFindings;
 
     if (map.Name.contains('"'))
-        note(mapFindings, -1, TFindingKind::Quote, Tr("the map name holds a double quote, which ends its attribute early; write &quot; instead"));
+        TJudge::Note(mapFindings, -1, TFindingKind::Quote, Tr("the map name holds a double quote, which ends its attribute early; write &quot; instead"));
     if (HasSpace(map.Name))
-        note(mapFindings, -1, TFindingKind::SpaceInName, Tr("the map name holds a space: HTML forbids it, and usemap will not find the map"));
-    const bool picture = !map.PictureSize.isEmpty();
+        TJudge::Note(mapFindings, -1, TFindingKind::SpaceInName, Tr("the map name holds a space: HTML forbids it, and usemap will not find the map"));
+    const bool picture = judge.Picture;
     if (picture && map.ImageLocation.contains('"'))
-        note(mapFindings, -1, TFindingKind::Quote, Tr("the image location holds a double quote, which ends its attribute early; write &quot; instead"));
+        TJudge::Note(mapFindings, -1, TFindingKind::Quote, Tr("the image location holds a double quote, which ends its attribute early; write &quot; instead"));
     if (picture && !map.LocationLoaded)
-        note(mapFindings, -1, TFindingKind::ImageNotLoaded,
+        TJudge::Note(mapFindings, -1, TFindingKind::ImageNotLoaded,
              Tr("the image location names a file that was not loaded: the width and height written are those of the picture shown"));
     if (picture && IsLocalPath(QString::fromUtf8(map.ImageLocation)))
-        note(mapFindings, -1, TFindingKind::LocalImage,
+        TJudge::Note(mapFindings, -1, TFindingKind::LocalImage,
              Tr("the image location is a path on this computer: on a web server a browser will not find it"));
 
-    // A browser's pointer reaches the picture's pixels only.
-    const TBox reach = picture ? TBox{0, 0, map.PictureSize.width(), map.PictureSize.height()}
-                               : TBox{0, 0, MaxImageCoordinate, MaxImageCoordinate};
     std::vector<TPiece> pieces;
     std::vector<int> pieceOf(map.Areas.size(), -1);
-    for (int i = 0; i < map.Areas.size(); ++i) {
-        const TAreaPixels pixels(map.Areas[i]);
-        const TBox reached = pixels.Box() & reach;
-        if (!pixels.Box().IsEmpty() && !reached.IsEmpty()) {
+    for (int i = 0; i < map.Areas.size(); ++i)
+        if (std::optional<TPiece> piece = judge.PieceOf(i)) {
             pieceOf[i] = int(pieces.size());
-            pieces.push_back({i, pixels, reached, IsCircle(map.Areas[i].Shape)});
+            pieces.push_back(*piece);
         }
-    }
     // The pieces whose overlaps are worked out: all of them, or as many in markup order as the
     // budget allows, found by halving (each try costs no more than the budget).
     int checked = int(pieces.size());
-    if (!MeetingPairs(pieces, checked, WorkBudget, stop, nullptr)) {
+    qint64 spent = 0;
+    const bool all = MeetingPairs(pieces, checked, WorkBudget, stop, nullptr, &spent);
+    if (!all) {
         if (stop && stop->load())
             return {};
         int fits = 0, fails = checked;
@@ -429,7 +517,7 @@ QVector<TFinding> CheckMap(const TMapValues &given, const std::atomic_bool *stop
                 fails = mid;
         }
         checked = fits;
-        note(mapFindings, -1, TFindingKind::NotChecked,
+        TJudge::Note(mapFindings, -1, TFindingKind::NotChecked,
              Tr("the areas are too many or too large to work out where they overlap; from area %1 on, overlaps are not checked")
                  .arg(pieces[checked].Index + 1));
     }
@@ -442,59 +530,111 @@ QVector<TFinding> CheckMap(const TMapValues &given, const std::atomic_bool *stop
     for (int i = 0; i < map.Areas.size(); ++i) {
         if (stop && stop->load(std::memory_order_relaxed))
             return {};
-        const TAreaValues &area = map.Areas[i];
         const int p = pieceOf[i];
-        const TBox box = TAreaPixels(area).Box();
-        const TBox reached = box & reach;
-        if (box.IsEmpty()) {
-            note(areaFindings, i, TFindingKind::NoSize,
-                 Tr(IsCircle(area.Shape) ? "its radius is 0, so a browser never follows it"
-                                         : "it has no width or no height, so a browser never follows it"));
-        } else if (p >= 0 && p < checked) {
-            std::vector<const TPiece *> under;
+        std::vector<const TPiece *> under;
+        if (p >= 0 && p < checked)
             for (; pair != pairs.end() && pair->first == p; ++pair)
                 if (Meet(pieces[p], pieces[pair->second]))
                     under.push_back(&pieces[pair->second]);
-            QVector<int> over;
-            for (const TPiece *o : under)
-                over.append(o->Index);
-            if (!under.empty() && Covered(pieces[p], under)) {
-                note(areaFindings, i, TFindingKind::Unreachable,
-                     Tr("a browser never follows it: it lies wholly under %1, earlier in the map").arg(AreaList(over)), over);
-            } else if (!under.empty()) {
-                // Earlier areas it holds wholly are nested in it, as meant.
-                QVector<int> partly;
-                for (const TPiece *o : under)
-                    if (!Holds(pieces[p], *o))
-                        partly.append(o->Index);
-                if (!partly.isEmpty())
-                    note(areaFindings, i, TFindingKind::PartlyCovered,
-                         Tr("where it overlaps %1, a browser follows %1, though this area is drawn on top").arg(AreaList(partly)),
-                         partly);
-            }
-        }
-        if (picture && !box.IsEmpty()) {
-            if (reached.IsEmpty())
-                note(areaFindings, i, TFindingKind::OutsidePicture, Tr("it lies wholly outside the picture, where no pointer reaches"));
-            else if (!(reached == box))
-                note(areaFindings, i, TFindingKind::PartlyOutside, Tr("part of it lies outside the picture"));
-        }
-        if (area.URL.isEmpty())
-            note(areaFindings, i, TFindingKind::EmptyLink, Tr("its link is empty: clicked, it reloads the page"));
-        if (area.Alt.isEmpty())
-            note(areaFindings, i, TFindingKind::NoAlt,
-                 Tr("it has no alternative text: screen readers read out its link instead, and validators report it"));
-        const std::pair<const QByteArray *, const char *> values[] = {
-            {&area.URL, "link"}, {&area.Target, "target"}, {&area.Title, "title"}, {&area.Alt, "alternative text"}};
-        for (const auto &[value, name] : values)
-            if (value->contains('"'))
-                note(areaFindings, i, TFindingKind::Quote,
-                     Tr("its %1 holds a double quote, which ends the attribute early; write &quot; instead").arg(Tr(name)));
-        if (!box.IsEmpty() && (box.Right - box.Left < SmallTargetSide || box.Bottom - box.Top < SmallTargetSide))
-            note(areaFindings, i, TFindingKind::SmallTarget,
-                 Tr("it is smaller than %1 by %1 pixels, less than a pointer target should be").arg(SmallTargetSide) + shownAt);
+        judge.Area(areaFindings, i, p >= 0 && p < checked ? &pieces[p] : nullptr, under);
     }
+    if (work && all)
+        *work = spent;
     return mapFindings + areaFindings;
+}
+
+bool RecheckMap(const TMapValues &given, const QVector<TAreaChange> &changes, QVector<TFinding> &findings, qint64 &work,
+                QVector<int> *judged)
+{
+    if (work < 0)
+        return false; // some overlaps were not worked out: which ones may differ now
+    const TDisplayScale scale = TDisplayScale::Of(given);
+    const TMapValues map = ShownMap(given);
+    const TJudge judge(map, scale.Scales());
+    const int count = int(map.Areas.size());
+    // The boxes of every pixel an area may reach, a little large, to pass over the areas far
+    // away without working out their pixels.
+    const auto rough = [](const TAreaValues &area) {
+        const QRect b = area.ImageBounds.normalized();
+        return TBox{qint64(b.x()) - 2, qint64(b.y()) - 2, qint64(b.x()) + b.width() + 2, qint64(b.y()) + b.height() + 2};
+    };
+    const auto piecesMeeting = [&](const TBox &near, int from, int to) {
+        std::vector<TPiece> found;
+        for (int j = from; j < to; ++j)
+            if (!(rough(map.Areas[j]) & near).IsEmpty())
+                if (std::optional<TPiece> piece = judge.PieceOf(j); piece && !(piece->Reached & near).IsEmpty())
+                    found.push_back(*piece);
+        return found;
+    };
+
+    QVector<int> again;
+    qint64 newWork = work;
+    bool moved = false;
+    for (const TAreaChange &change : changes) {
+        if (change.Index < 0 || change.Index >= count)
+            return false;
+        again.append(change.Index);
+        const TAreaValues &after = given.Areas[change.Index];
+        if (change.Before.Shape == after.Shape && change.Before.ImageBounds == after.ImageBounds)
+            continue; // its words alone: only its own findings can differ
+        // Its overlaps with another area that moved too would be counted from the wrong place.
+        if (std::exchange(moved, true))
+            return false;
+        TMapValues was;
+        was.PictureSize = map.PictureSize;
+        was.Areas = {scale.ToShown(change.Before)};
+        const std::optional<TPiece> before = TJudge(was, false).PieceOf(0);
+        const std::optional<TPiece> now = judge.PieceOf(change.Index);
+        // Its work with the other pieces, where it was and where it is; and the later areas
+        // either place meets, which it may cover or uncover.
+        for (const auto &[piece, sign] : {std::pair(before, -1), std::pair(now, 1)}) {
+            if (!piece)
+                continue;
+            std::vector<TPiece> others = piecesMeeting(piece->Reached, 0, count);
+            std::erase_if(others, [&](const TPiece &o) { return o.Index == change.Index; });
+            newWork += sign * WorkWith(*piece, others);
+            for (const TPiece &o : others)
+                if (o.Index > change.Index)
+                    again.append(o.Index);
+        }
+    }
+    if (newWork > WorkBudget)
+        return false; // the whole check would not work out every overlap
+    std::sort(again.begin(), again.end());
+    again.erase(std::unique(again.begin(), again.end()), again.end());
+
+    // Each area's findings in place of those it had, in the whole check's order: the map's,
+    // then area by area. Seldom more or fewer than before, so seldom anything moves.
+    const auto byArea = [](const TFinding &finding, int area) { return finding.Area < area; };
+    qsizetype from = 0;
+    for (int a : again) {
+        const std::optional<TPiece> piece = judge.PieceOf(a);
+        std::vector<TPiece> earlier;
+        if (piece)
+            earlier = piecesMeeting(piece->Reached, 0, a);
+        std::vector<const TPiece *> under;
+        for (const TPiece &o : earlier)
+            if (Meet(*piece, o))
+                under.push_back(&o);
+        QVector<TFinding> fresh;
+        judge.Area(fresh, a, piece ? &*piece : nullptr, under);
+        const qsizetype first = std::lower_bound(findings.begin() + from, findings.end(), a, byArea) - findings.begin();
+        qsizetype end = first;
+        while (end < findings.size() && findings[end].Area == a)
+            ++end;
+        const qsizetype common = std::min(end - first, fresh.size());
+        for (qsizetype k = 0; k < common; ++k)
+            findings[first + k] = std::move(fresh[k]);
+        for (qsizetype k = common; k < fresh.size(); ++k)
+            findings.insert(first + k, std::move(fresh[k]));
+        if (end - first > common)
+            findings.remove(first + common, end - first - common);
+        from = first + fresh.size();
+    }
+    work = newWork;
+    if (judged)
+        *judged = again;
+    return true;
 }
 
 QString LocalFileOf(const QString &location)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 #include <atomic>
+#include <optional>
 
 enum class TFindingKind {
     Unreachable,    // earlier areas cover it wholly: a browser follows them, never it
@@ -42,7 +43,24 @@ struct TFinding {
 // The cost grows as n log n in the areas, plus the overlapping pairs found (and, for circles,
 // their rows); past a bound on those, overlaps are not worked out and the map says so.
 // Meant to run off the UI thread: setting `stop` makes it return early, with nothing.
-QVector<TFinding> CheckMap(const TMapValues &map, const std::atomic_bool *stop = nullptr);
+// `work`, when given, is set to what working out the overlaps took, or -1 when it was not all
+// worked out (or the check was stopped).
+QVector<TFinding> CheckMap(const TMapValues &map, const std::atomic_bool *stop = nullptr, qint64 *work = nullptr);
+
+// An area as it was before a step changed it.
+struct TAreaChange {
+    int Index = -1;
+    TAreaValues Before;
+};
+
+// Brings `findings` and `work`, CheckMap's answer for the same map before `changes` (same
+// areas, same map properties), up to CheckMap's answer for `map`: only the areas changed, and
+// the later ones that an area moved from or to overlaps, are judged again, so a step on a big
+// map costs about what the areas it touched cost. `judged` is given those areas. False, with
+// nothing changed, when that cannot give CheckMap's answer (more than one area moved, or
+// overlaps not all worked out before or after): the whole map is to be checked.
+bool RecheckMap(const TMapValues &map, const QVector<TAreaChange> &changes, QVector<TFinding> &findings, qint64 &work,
+                QVector<int> *judged = nullptr);
 
 // A path a browser fetching the page from a web server cannot follow: a file: URL, a drive or
 // network path, or an absolute path whose first folder is one of this computer's ("/home/...",

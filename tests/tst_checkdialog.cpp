@@ -2,6 +2,7 @@
 // is, and the fix it offers for an image location on this computer.
 #include "editor/frmtavrel.h"
 #include "editortest.h"
+#include "document/arealistmodel.h"
 #include "editor/hotspot.h"
 
 #include <QListWidget>
@@ -10,6 +11,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 class TestCheckDialog : public QObject {
     Q_OBJECT
@@ -17,6 +19,7 @@ private slots:
     void init();
     void cleanup();
     void staleResultIsDropped();
+    void stepsShowWhatTheWholeCheckFinds();
     void refusedPictureIsTold();
     void imageLocationMadeRelative_data();
     void imageLocationMadeRelative();
@@ -64,7 +67,7 @@ void TestCheckDialog::staleResultIsDropped()
     QMutex lock;
     QVector<TMapValues> looked;
     QSemaphore go;
-    Form->MapChecker = [&](const TMapValues &map, const std::atomic_bool *) {
+    Form->MapChecker = [&](const TMapValues &map, const std::atomic_bool *, qint64 *) {
         {
             QMutexLocker locked(&lock);
             looked.append(map);
@@ -108,6 +111,69 @@ void TestCheckDialog::staleResultIsDropped()
     QTRY_COMPARE(shown.size(), 1);
     QVERIFY(Findings().isEmpty()); // link and alternative text given: nothing to say
     QCOMPARE(checks(), 3);
+}
+
+void TestCheckDialog::stepsShowWhatTheWholeCheckFinds()
+{
+    // A step on an area or two is judged in place, not by a whole check; after each step the list,
+    // the marks on the hotspots and on the rows are what checking the whole map says.
+    int wholeChecks = 0;
+    Form->MapChecker = [&](const TMapValues &map, const std::atomic_bool *stop, qint64 *work) {
+        ++wholeChecks;
+        return CheckMap(map, stop, work);
+    };
+    Form->Image1->SetPicture(White({400, 300}));
+    Form->eName->setText("m");
+    const auto add = [this](QRect bounds, TShapeType shape) {
+        THotSpotState state;
+        state.Area.Shape = shape;
+        state.Area.ImageBounds = bounds;
+        state.Area.URL = "a.html";
+        state.Area.Alt = "A";
+        Form->Document().AddArea(QStringLiteral("Draw Hotspot"), state);
+    };
+    add({10, 10, 100, 100}, stRectangle);
+    add({150, 10, 60, 60}, stCircle);
+    add({250, 10, 60, 60}, stRectangle);
+    add({150, 150, 20, 20}, stRectangle);
+    QVERIFY(WaitForMapCheck(Form));
+    const int before = wholeChecks;
+    const auto agrees = [this] {
+        const QVector<TFinding> whole = CheckMap(Form->Document().Values());
+        QStringList texts;
+        QSet<int> marked;
+        for (const TFinding &finding : whole) {
+            texts << finding.Text;
+            marked.insert(finding.Area);
+        }
+        const auto *rows = static_cast<const TAreaListModel *>(Form->lvAreas->model());
+        for (int i = 0; i < Form->Document().Count(); ++i)
+            if (Form->HotSpots().value(i)->Marked() != marked.contains(i) || rows->Marked(i) != marked.contains(i))
+                return false;
+        return Findings() == texts;
+    };
+    const auto select = [this](int area) {
+        Form->Document().Select(area);
+        Form->Handle1->setFocus();
+    };
+    const std::function<void()> steps[] = {
+        [&] { select(1); for (int i = 0; i < 12; ++i) QTest::keyClick(Form->Handle1, Qt::Key_Left); }, // under area 1
+        [&] { for (int i = 0; i < 70; ++i) QTest::keyClick(Form->Handle1, Qt::Key_Left); },            // wholly under it
+        [&] { Form->eURL->setFocus(); Form->eURL->clear(); },                                          // no link
+        [&] { QTest::keyClicks(Form->eAlt, "\""); },                                                  // a quote
+        [&] { Form->cbShape->setCurrentIndex(Form->cbShape->findText("Rectangle")); },
+        [&] { select(3); QTest::keyClick(Form->Handle1, Qt::Key_Down, Qt::ShiftModifier); },         // grown
+        [&] { Form->actUndo->trigger(); },
+        [&] { Form->actUndo->trigger(); },
+        [&] { Form->actRedo->trigger(); },
+        [&] { select(0); for (int i = 0; i < 30; ++i) QTest::keyClick(Form->Handle1, Qt::Key_Right); }, // uncovers what it covered
+    };
+    for (const auto &step : steps) {
+        step();
+        QVERIFY(WaitForMapCheck(Form));
+        QVERIFY2(agrees(), qPrintable(Findings().join(QStringLiteral(" | "))));
+    }
+    QCOMPARE(wholeChecks, before);
 }
 
 void TestCheckDialog::refusedPictureIsTold()

@@ -252,6 +252,8 @@ private slots:
     void agreesWithTheRowByRowCheck_data();
     void agreesWithTheRowByRowCheck();
     void agreesWithTheRowByRowCheckOnRandomMaps();
+    void recheckGivesTheWholeCheck();
+    void recheckDeclines();
     void nesting_data();
     void nesting();
     void imageLocation_data();
@@ -393,6 +395,103 @@ void TestMapCheck::agreesWithTheRowByRowCheckOnRandomMaps()
                                  .arg(n).arg(areas.join(' '), found.join(' '), expected.join(' '))));
         }
     }
+}
+
+// Everything CheckMap says, to compare one answer with another in full.
+QStringList Full(const QVector<TFinding> &findings)
+{
+    QStringList out;
+    for (const TFinding &f : findings) {
+        QStringList over;
+        for (int o : f.Over)
+            over << QString::number(o);
+        out << QStringLiteral("%1|%2|%3|%4").arg(f.Area).arg(KindName(f.Kind), over.join(','), f.Text);
+    }
+    return out;
+}
+
+void TestMapCheck::recheckGivesTheWholeCheck()
+{
+    // Random maps, shown at their own size or another, and a step on one or two areas: a move,
+    // a new size or shape, one off the picture or of no size, new words. Judging only what the
+    // step can have changed must say what checking the whole map says, word for word.
+    QRandomGenerator random(20261214);
+    const auto pick = [&](int lo, int hi) { return int(random.bounded(lo, hi + 1)); };
+    int rechecked = 0;
+    for (int n = 0; n < 3000; ++n) {
+        TMapValues before = RandomMap(random);
+        for (TAreaValues &area : before.Areas)
+            if (pick(0, 3) == 0)
+                area.Alt.clear();
+        if (pick(0, 2) == 0)
+            before.DisplaySize = QSize(pick(20, 140), pick(15, 100));
+        qint64 work = 0;
+        const QVector<TFinding> findings = CheckMap(before, nullptr, &work);
+        TMapValues after = before;
+        QVector<TAreaChange> changes;
+        for (int k = pick(1, 2); k > 0; --k) {
+            const int i = pick(0, int(after.Areas.size()) - 1);
+            if (std::any_of(changes.begin(), changes.end(), [&](const TAreaChange &c) { return c.Index == i; }))
+                continue;
+            changes.append({i, after.Areas[i]});
+            TAreaValues &area = after.Areas[i];
+            switch (pick(0, 5)) {
+            case 0: area.ImageBounds.translate(pick(-20, 20), pick(-20, 20)); break;
+            case 1: area.ImageBounds.adjust(pick(-8, 8), pick(-8, 8), pick(-8, 8), pick(-8, 8)); area.ImageBounds = area.ImageBounds.normalized(); break;
+            case 2: area.Shape = IsCircle(area.Shape) ? stRectangle : stCircle; break;
+            case 3: area.ImageBounds.moveTo(pick(70, 90), pick(-40, 90)); break;
+            case 4: area.ImageBounds.setWidth(0); break;
+            default: area.URL = pick(0, 1) ? QByteArray() : QByteArray("say \"hi\""); area.Alt = pick(0, 1) ? "B" : ""; break;
+            }
+        }
+        qint64 recheckWork = work;
+        QVector<TFinding> recheck = findings;
+        const bool rechecks = RecheckMap(after, changes, recheck, recheckWork);
+        qint64 wholeWork = 0;
+        const QVector<TFinding> whole = CheckMap(after, nullptr, &wholeWork);
+        if (!rechecks) {
+            QCOMPARE(Full(recheck), Full(findings)); // declined: left as it was
+            QCOMPARE(recheckWork, work);
+            continue;
+        }
+        ++rechecked;
+        QCOMPARE(Full(recheck), Full(whole));
+        QCOMPARE(recheckWork, wholeWork);
+    }
+    QVERIFY2(rechecked > 2000, qPrintable(QString::number(rechecked))); // the steps are mostly judged in part
+}
+
+void TestMapCheck::recheckDeclines()
+{
+    // Where only the whole check knows: two areas moved at once, overlaps past the budget before
+    // or after the step.
+    const TMapValues before = Map({Rect(0, 0, 40, 40), Rect(50, 50, 90, 90), Rect(100, 0, 140, 40)});
+    qint64 work = 0;
+    const QVector<TFinding> findings = CheckMap(before, nullptr, &work);
+    TMapValues after = before;
+    after.Areas[0].ImageBounds.translate(1, 0);
+    after.Areas[1].ImageBounds.translate(1, 0);
+    qint64 w = work;
+    QVector<TFinding> kept = findings;
+    QVERIFY(!RecheckMap(after, {{0, before.Areas[0]}, {1, before.Areas[1]}}, kept, w));
+    QCOMPARE(w, work);
+
+    QVector<TAreaValues> big;
+    for (int i = 0; i < 2000; ++i)
+        big.append(Rect(0, 0, 4000, 3000));
+    TMapValues crowded = Map(big, QSize(4000, 3000));
+    crowded.Areas[0] = Rect(5000, 0, 5010, 10); // off the picture: all but it overlap, within the budget
+    QVector<TFinding> crowdedFindings = CheckMap(crowded, nullptr, &work);
+    QVERIFY(work >= 0);
+    TMapValues worse = crowded;
+    worse.Areas[0] = Rect(0, 0, 4000, 3000);
+    w = work;
+    QVERIFY(!RecheckMap(worse, {{0, crowded.Areas[0]}}, crowdedFindings, w));
+    qint64 none = 0;
+    QVERIFY(Brief(CheckMap(worse, nullptr, &none)).contains("Map:NotChecked"));
+    QCOMPARE(none, -1);
+    w = -1;
+    QVERIFY(!RecheckMap(crowded, {{0, worse.Areas[0]}}, crowdedFindings, w));
 }
 
 void TestMapCheck::nesting_data()
