@@ -12,8 +12,8 @@
 #include "editor/mapcheckrunner.h"
 #include "model/mapmarkup.h"
 #include "model/mapreader.h"
-#include "platform/tbusyindicator.h"
 #include "platform/htmlhelp.h"
+#include "platform/tbusyindicator.h"
 #include "files/picture.h"
 #include "files/regularfile.h"
 #include "platform/tactionlist.h"
@@ -25,8 +25,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QThread>
 #include <QUndoStack>
+#include <utility>
 
 Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner), FDocument(new TMapDocument(this))
 {
@@ -103,7 +103,7 @@ Tfrmtavrel::~Tfrmtavrel()
     disconnect(FDocument->History(), nullptr, this, nullptr);
     disconnect(FDocument, nullptr, this, nullptr);
     // The check's thread runs our code: it must be over before the plug-in may be unloaded.
-    delete FMapCheck;
+    delete std::exchange(FMapCheck, nullptr);
 }
 
 void Tfrmtavrel::FormCreate()

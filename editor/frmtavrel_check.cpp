@@ -24,12 +24,13 @@ constexpr int OverRole = Qt::UserRole + 2; // the earlier areas over a covered o
 
 void Tfrmtavrel::ApplicationEvents1Idle()
 {
-    FMapCheck->Look();
+    if (FMapCheck) // not while the dialog is taken down
+        FMapCheck->Look();
 }
 
 bool Tfrmtavrel::MapCheckCurrent() const
 {
-    return FMapCheck->Current();
+    return FMapCheck && FMapCheck->Current();
 }
 
 void Tfrmtavrel::ShowFindings(const QVector<TFinding> &findings, const QVector<int> *judged)
