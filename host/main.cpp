@@ -1,4 +1,5 @@
 // tavrel-host: loads the Tavrel plug-in the way a host application does.
+#include "host/hoststyle.h"
 #include "host/hostwindow.h"
 #include "host/pluginlibrary.h"
 
@@ -201,8 +202,10 @@ int main(int argc, char *argv[])
     const std::unique_ptr<QCoreApplication> app =
         gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     // Ties the window to the installed desktop entry, whose icon and name docks then show.
-    if (gui)
+    if (gui) {
         QGuiApplication::setDesktopFileName(QStringLiteral("org.tavrel.Tavrel"));
+        QApplication::setStyle(new THostStyle);
+    }
 
     const QString pluginPath = parser.isSet(pluginOption)
         ? parser.value(pluginOption)
@@ -224,6 +227,8 @@ int main(int argc, char *argv[])
     // An unreadable file has been reported; the window still opens, on an untitled document.
     if (!files.isEmpty())
         window.openFile(files.first());
+    if (qEnvironmentVariableIsSet("TAVREL_HOST_EXIT_AFTER_FIRST_PAINT"))
+        ExitAfterFirstPaint(window);
     window.show();
     return QCoreApplication::exec();
 }

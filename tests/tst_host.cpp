@@ -52,6 +52,7 @@ private slots:
     void printOnlyOptionsNeedNoDisplay();
     void withoutADisplay_data();
     void withoutADisplay();
+    void firstWindowLoadsNoImagePlugin();
 
 private:
     QTemporaryDir m_dir;
@@ -231,6 +232,20 @@ void TestHost::withoutADisplay()
     QVERIFY2(run.err.startsWith("tavrel-host: "), run.err.constData());
     QVERIFY2(run.err.contains(err), run.err.constData());
     QVERIFY(run.out.isEmpty());
+}
+
+void TestHost::firstWindowLoadsNoImagePlugin()
+{
+    // Qt tells of each plug-in library it loads; up to the window's first paint the host needs
+    // none for pictures.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("TAVREL_HOST_EXIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+    const Run run = RunHost({}, environment);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.contains("tavrel.plg\" loaded library"), run.err.constData()); // the report is there
+    QVERIFY2(!run.err.contains("imageformats/"), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestHost)
