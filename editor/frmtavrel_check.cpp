@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QUndoStack>
@@ -57,9 +58,18 @@ void Tfrmtavrel::ShowFindings(const QVector<TFinding> &findings, const QVector<i
             (new QListWidgetItem(tr("... and %1 more").arg(findings.size() - MaxListed), lbMapCheck))->setData(Qt::UserRole, -1);
         lMapCheck->setText(findings.size() == 1 ? tr("Map check: 1 finding")
                                                 : tr("Map check: %1 findings").arg(findings.size()));
-        // Out of the way while there is nothing to say: the picture keeps its room.
-        lMapCheck->setVisible(!findings.isEmpty());
-        lbMapCheck->setVisible(!findings.isEmpty());
+        // Out of the way while there is nothing to say: the picture keeps its room. A selected
+        // hotspot in view stays in view as the list takes its room.
+        if (lbMapCheck->isHidden() != findings.isEmpty()) {
+            THotSpot *spot = SelectedHotSpot();
+            const bool inView = spot && ScrollBox1->viewport()->rect().contains(spot->geometry());
+            lMapCheck->setVisible(!findings.isEmpty());
+            lbMapCheck->setVisible(!findings.isEmpty());
+            if (inView && layout()) {
+                layout()->activate();
+                ScrollBox1->ScrollInView(spot->geometry());
+            }
+        }
         FFindingsShown = texts;
     }
     // Each area's first finding, in the list of areas and as the mark on its hotspot: only those

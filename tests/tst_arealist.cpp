@@ -121,6 +121,7 @@ private slots:
     void followsDocument_data();
     void followsDocument();
     void rowToHotSpotAndBack();
+    void keptInViewAsTheViewShrinks();
     void reorderWalksBack();
     void dragRow();
     void coveredFix();
@@ -214,6 +215,24 @@ void TestAreaList::rowToHotSpotAndBack()
     KeyOnList(Qt::Key_Delete)(Form);
     QCOMPARE(Form->Document().Count(), 1);
     QCOMPARE(Form->Document().History()->count(), steps + 1);
+}
+
+void TestAreaList::keptInViewAsTheViewShrinks()
+{
+    // An area whose map has nothing to say, chosen low in the view; then its alt text goes, and
+    // the check's findings take their room from the picture: the area stays in view.
+    Form->Image1->SetPicture(White({400, 1600}));
+    const int bottom = Form->ScrollBox1->viewport()->height();
+    THotSpotState state = Area({20, bottom - 50, 60, 40}, "a.html", "A");
+    Form->Document().AddArea(QStringLiteral("Draw Hotspot"), state);
+    QVERIFY(WaitForMapCheck(Form) && Form->lbMapCheck->isHidden());
+    QVERIFY(Form->ScrollBox1->viewport()->rect().contains(Form->HotSpots().value(0)->geometry()));
+    Form->eAlt->setFocus();
+    Form->eAlt->clear();
+    QVERIFY(WaitForMapCheck(Form) && Form->lbMapCheck->isVisible());
+    SpinIdle();
+    QVERIFY(Form->ScrollBox1->viewport()->height() < bottom);
+    QVERIFY(Form->ScrollBox1->viewport()->rect().contains(Form->HotSpots().value(0)->geometry()));
 }
 
 void TestAreaList::reorderWalksBack()
