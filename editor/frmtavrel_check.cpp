@@ -110,7 +110,8 @@ void Tfrmtavrel::ShowFindings(const QVector<TFinding> &findings, const QVector<i
     // One repaint of the picture shows the marks that changed, however many.
     if (changed)
         Image1->update();
-    FCheckBusy->End();
+    if (FCheckBusy)
+        FCheckBusy->End();
     emit MapChecked();
 }
 
