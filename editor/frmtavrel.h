@@ -24,7 +24,7 @@ class QListWidgetItem;
 class TBusyIndicator;
 class TMapCheckRunner;
 class TActionList;
-class TAreaListModel;
+class TAreaListView;
 class TApplicationEvents;
 class TDisplaySizeFields;
 class THotSpot;
@@ -212,14 +212,9 @@ private:
 
     // The area list.
     void SetUpAreaList();
-    // Its row of the area at `index` selected and scrolled into view, or none.
-    void FollowSelectionInList(int index);
-    // Keys on the list; true when taken.
-    bool AreaListKeyPress(QKeyEvent *event);
     // The selected area to place `to` in the markup, as one step named `text`.
     void MoveSelectedArea(const QString &text, int to);
-    TAreaListModel *FAreaList = nullptr;
-    bool FListFollowing = false; // the list is being set from the document, not by the user
+    TAreaListView *FAreaList = nullptr;
 };
 
 // Texts cross between widgets and markup as the system's 8-bit encoding, UTF-8, unchanged.

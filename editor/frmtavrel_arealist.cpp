@@ -1,83 +1,22 @@
-// The area list: every area in markup order, the order a browser gives points and Tab to, and
-// the commands that change that order. The list and the picture share one selection, the
-// document's.
+// The area list's commands: every area in markup order, the order a browser gives points and
+// Tab to, and the commands that change that order (the list itself is TAreaListView).
 #include "editor/frmtavrel.h"
 
-#include "document/arealistmodel.h"
+#include "editor/arealistview.h"
 #include "editor/hotspot.h"
 #include "editor/hotspotlayer.h"
 #include "model/readingorder.h"
 
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopedValueRollback>
 
 void Tfrmtavrel::SetUpAreaList()
 {
-    FAreaList = new TAreaListModel(*FDocument, this);
-    lvAreas->setModel(FAreaList);
-    QHeaderView *header = lvAreas->header();
-    header->setStretchLastSection(true);
-    header->resizeSection(TAreaListModel::NumberColumn, 44);
-    header->resizeSection(TAreaListModel::ShapeColumn, 56);
-    header->resizeSection(TAreaListModel::LinkColumn, 180);
-    lvAreas->installEventFilter(this);
-    lvAreas->addActions({actAreaUp, actAreaDown, actAreaFront, actAreaBack, actAreasReadingOrder});
-    connect(lvAreas->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
-        if (FListFollowing)
-            return;
-        FDocument->Select(current.row());
-        ShowSelected();
-    });
-    // A click on the row already selected shows its hotspot again, scrolled away or not.
-    connect(lvAreas, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        if (index.row() == FDocument->Selected())
-            ShowSelected();
-    });
-    // Double-click or Enter: on to the link, the first thing a row lacks.
-    const auto toLink = [this](const QModelIndex &index) {
-        if (!index.isValid())
-            return;
+    FAreaList = new TAreaListView(*lvAreas, *FDocument, [this] { ShowSelected(); }, [this] {
         actHotSpotDeleteUpdate(); // the detail panel shows this area at once
         eURL->setFocus(Qt::OtherFocusReason);
-    };
-    connect(lvAreas, &QAbstractItemView::activated, this, toLink);
-    connect(lvAreas, &QAbstractItemView::doubleClicked, this, toLink);
-    // The row of the selected area follows it into its new place, as the picture's does.
-    connect(FDocument, &TMapDocument::SelectionChanged, this, &Tfrmtavrel::FollowSelectionInList);
-    connect(FDocument, &TMapDocument::AreasReset, this, [this] { FollowSelectionInList(FDocument->Selected()); });
-    connect(FDocument, &TMapDocument::AreaMoved, this, [this] { FollowSelectionInList(FDocument->Selected()); });
-}
-
-void Tfrmtavrel::FollowSelectionInList(int index)
-{
-    const QScopedValueRollback following(FListFollowing, true);
-    QItemSelectionModel *selection = lvAreas->selectionModel();
-    const QModelIndex row = FAreaList->index(index, 0);
-    if (!row.isValid()) {
-        selection->clear();
-        return;
-    }
-    if (selection->currentIndex().row() != index || !selection->isRowSelected(index))
-        selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    lvAreas->scrollTo(row);
-}
-
-bool Tfrmtavrel::AreaListKeyPress(QKeyEvent *event)
-{
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->key() != Qt::Key_Delete || modifiers != Qt::NoModifier)
-        return false;
-    const int row = FDocument->Selected();
-    if (row < 0)
-        return true;
-    FDocument->DeleteArea(tr("Delete Hotspot"), row);
-    // The next row is selected, so Delete may go on down the list.
-    FDocument->Select(std::min(row, FDocument->Count() - 1));
-    ShowSelected();
-    return true;
+    }, this);
+    lvAreas->addActions({actAreaUp, actAreaDown, actAreaFront, actAreaBack, actAreasReadingOrder});
 }
 
 void Tfrmtavrel::MoveSelectedArea(const QString &text, int to)

@@ -3,6 +3,7 @@
 #include "editor/frmtavrel.h"
 
 #include "document/arealistmodel.h"
+#include "editor/arealistview.h"
 #include "editor/hotspot.h"
 #include "editor/hotspotlayer.h"
 #include "editor/mapcheckrunner.h"
@@ -100,12 +101,12 @@ void Tfrmtavrel::ShowFindings(const QVector<TFinding> &findings, const QVector<i
         for (int i : *judged)
             if (i < spots.size()) {
                 mark(i);
-                FAreaList->SetFinding(i, first.value(i));
+                FAreaList->Model().SetFinding(i, first.value(i));
             }
     } else {
         for (int i = 0; i < spots.size(); ++i)
             mark(i);
-        FAreaList->SetFindings(first);
+        FAreaList->Model().SetFindings(first);
     }
     // One repaint of the picture shows the marks that changed, however many.
     if (changed)

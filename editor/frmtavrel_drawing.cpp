@@ -148,8 +148,6 @@ void Tfrmtavrel::ScrollBox1MouseMove(QObject *, Qt::KeyboardModifiers, QPoint)
 
 bool Tfrmtavrel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched == lvAreas)
-        return AreaListKeyPress(static_cast<QKeyEvent *>(event)) || QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && (watched == Handle1 || watched == ScrollBox1))
         return PictureKeyPress(static_cast<QKeyEvent *>(event)) || QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn && watched == ScrollBox1) {
