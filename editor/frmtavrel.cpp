@@ -1,6 +1,7 @@
 // The window, its commands and its background picture.
 #include "editor/frmtavrel.h"
 
+#include "editor/hintpanel.h"
 #include "editor/accessibility.h"
 #include "editor/detailpanel.h"
 #include "editor/displaysizefields.h"
@@ -64,6 +65,7 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner), FDocument(new TMapDocum
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
     ApplicationEvents1 = new TApplicationEvents(this);
     ApplicationEvents1->setObjectName(QStringLiteral("ApplicationEvents1"));
+    FHints = std::make_unique<THintPanel>(*StatusBar1, HintPanel, *ApplicationEvents1);
     connect(ApplicationEvents1, &TApplicationEvents::OnHint, this, &Tfrmtavrel::ApplicationEvents1Hint);
     connect(ApplicationEvents1, &TApplicationEvents::OnIdle, this, &Tfrmtavrel::ApplicationEvents1Idle);
     // Shift and Ctrl presses on the handle, as on a hotspot; keys on it and on the picture.
@@ -230,15 +232,15 @@ void Tfrmtavrel::actOpenImageExecute()
     // Should the decoding refuse the file after all, it is as if it had been refused now.
     const auto refusedLater = [this, path, startHint, pictured = FDocument->Properties().PictureLocation](const QString &why) {
         FDocument->SetPictureLocation(pictured);
-        HoldHint(tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why), startHint);
+        FHints->Hold(tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why), startHint);
     };
     const QSize before = Image1->Picture().size();
     if (FPictureOpener->Open(path, &why, refusedLater)) {
         FDocument->SetImageLocation(ToAnsi(eImage->text()), true);
-        ReleaseHint(); // an earlier refusal no longer holds
+        FHints->Release(); // an earlier refusal no longer holds
         PictureReplaced(before, startHint);
     } else { // the field keeps the path and the picture stays; say why, until the next hint
-        HoldHint(tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why), startHint);
+        FHints->Hold(tr("Not loaded: %1: %2").arg(QFileInfo(path).fileName(), why), startHint);
     }
 }
 
@@ -280,28 +282,7 @@ void Tfrmtavrel::actHelpExecute()
     HtmlHelpA(nullptr, file, HH_DISPLAY_TOPIC, 0);
 }
 
-void Tfrmtavrel::HoldHint(const QString &message, const QString &startHint)
-{
-    StatusBar1->setPanelText(HintPanel, message);
-    FHintHeld = true;
-    FHeldOverHint = startHint;
-}
-
-void Tfrmtavrel::ReleaseHint()
-{
-    if (!FHintHeld)
-        return;
-    FHintHeld = false;
-    StatusBar1->setPanelText(HintPanel, ApplicationEvents1->Hint());
-}
-
 void Tfrmtavrel::ApplicationEvents1Hint()
 {
-    // A message held in the panel waits for a new hint: not the pointer leaving a control, nor
-    // coming back to the button that gave rise to it.
-    const QString hint = ApplicationEvents1->Hint();
-    if (FHintHeld && (hint.isEmpty() || hint == FHeldOverHint))
-        return;
-    FHintHeld = false;
-    StatusBar1->setPanelText(HintPanel, hint);
+    FHints->HintChanged();
 }

@@ -25,6 +25,7 @@ class TBusyIndicator;
 class TMapCheckRunner;
 class TActionList;
 class TAreaListView;
+class THintPanel;
 class TApplicationEvents;
 class TDisplaySizeFields;
 class THotSpot;
@@ -161,8 +162,6 @@ private:
     THotSpot *SelectedHotSpot() const;
     // Runs an undo or redo; the focus never lands in a text field by it.
     void KeepingFocusOutOfFields(const std::function<void()> &step);
-    // Sets an action's hint, and the hint panel's when it shows the old one.
-    void ShowActionHint(QAction *action, const QString &hint);
     bool CheckMapName();
     // Keys on the picture or the selected hotspot; true when taken.
     bool PictureKeyPress(QKeyEvent *event);
@@ -190,13 +189,7 @@ private:
     QStringList FFindingsShown; // the findings listed, and a last line for how many in all
     // The page the map was last opened from or saved to; "" while there is none.
     QString FPagePath;
-    // Says `message` in the hint panel until a new hint comes: not the pointer leaving a control,
-    // nor `startHint` coming back (the hint of what the user did to bring the message about).
-    void HoldHint(const QString &message, const QString &startHint);
-    // Ends a held message at once, as a picture that loads makes a refusal stale.
-    void ReleaseHint();
-    bool FHintHeld = false;
-    QString FHeldOverHint;
+    std::unique_ptr<THintPanel> FHints;
     // A picture of another size under the hotspots: says what that did to them, and keeps the
     // size they were drawn on for Scale Hotspots to Picture.
     void PictureReplaced(QSize before, const QString &startHint);

@@ -2,6 +2,7 @@
 // the status read-outs of the pointer and of the hotspot under it.
 #include "editor/frmtavrel.h"
 
+#include "editor/hintpanel.h"
 #include "editor/displaysizefields.h"
 #include "model/coords.h"
 #include "editor/detailpanel.h"
@@ -51,7 +52,7 @@ void Tfrmtavrel::Image1MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers
     if (drawn.Outcome == TDrawingTool::TOutcome::Drawn)
         FDocument->AddArea(tr("Draw Hotspot"), NewHotSpotState(ShapeAtIndex(cbShape->currentIndex()), drawn.Bounds));
     else if (drawn.Outcome == TDrawingTool::TOutcome::TooSmall)
-        HoldHint(tr("Drag right and down, more than %1 pixels, to draw a hotspot").arg(TDrawingTool::MinDrag),
+        FHints->Hold(tr("Drag right and down, more than %1 pixels, to draw a hotspot").arg(TDrawingTool::MinDrag),
                  ApplicationEvents1->Hint());
 }
 

@@ -2,6 +2,7 @@
 // The actions follow the history's own signals.
 #include "editor/frmtavrel.h"
 
+#include "editor/hintpanel.h"
 #include "platform/tapplicationevents.h"
 
 #include <QApplication>
@@ -32,27 +33,16 @@ void Tfrmtavrel::KeepingFocusOutOfFields(const std::function<void()> &step)
         ScrollBox1->setFocus(Qt::OtherFocusReason);
 }
 
-void Tfrmtavrel::ShowActionHint(QAction *action, const QString &hint)
-{
-    const QString old = action->statusTip();
-    if (old == hint)
-        return;
-    action->setStatusTip(hint);
-    // A pointer resting on the action's button reads the new words, as moving onto it would.
-    if (!FHintHeld && StatusBar1->panelText(HintPanel) == old)
-        StatusBar1->setPanelText(HintPanel, hint);
-}
-
 void Tfrmtavrel::actUndoUpdate()
 {
     const QUndoStack *history = FDocument->History();
     actUndo->setEnabled(history->canUndo());
-    ShowActionHint(actUndo, history->canUndo() ? tr("Undo %1").arg(history->undoText()) : tr("Undo"));
+    FHints->Retell(actUndo, history->canUndo() ? tr("Undo %1").arg(history->undoText()) : tr("Undo"));
 }
 
 void Tfrmtavrel::actRedoUpdate()
 {
     const QUndoStack *history = FDocument->History();
     actRedo->setEnabled(history->canRedo());
-    ShowActionHint(actRedo, history->canRedo() ? tr("Redo %1").arg(history->redoText()) : tr("Redo"));
+    FHints->Retell(actRedo, history->canRedo() ? tr("Redo %1").arg(history->redoText()) : tr("Redo"));
 }

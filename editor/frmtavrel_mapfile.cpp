@@ -1,6 +1,7 @@
 // Open Map and Save Map: a map kept in an HTML file, read back with a real HTML parser.
 #include "editor/frmtavrel.h"
 
+#include "editor/hintpanel.h"
 #include "editor/displaysizefields.h"
 #include "model/coords.h"
 #include "editor/hotspot.h"
@@ -222,7 +223,7 @@ bool Tfrmtavrel::ReplaceMap(const TReadMap &map, const QString &pagePath, QStrin
                              "Open Image loads one.").arg(FromAnsi(map.ImageSource), why));
             picture = QImage();
         } else {
-            ReleaseHint(); // an earlier picture's refusal no longer holds
+            FHints->Release(); // an earlier picture's refusal no longer holds
         }
         properties.ImageLocation = properties.PictureLocation = map.ImageSource;
     } else {

@@ -2,6 +2,7 @@
 // did, and the user is told what that did to them and offered to scale them to the new picture.
 #include "editor/frmtavrel.h"
 
+#include "editor/hintpanel.h"
 #include "editor/displaysizefields.h"
 #include "model/displaysize.h"
 
@@ -26,7 +27,7 @@ void Tfrmtavrel::PictureReplaced(QSize before, const QString &startHint)
     for (const THotSpotState &area : FDocument->Areas())
         outside += picture.contains(area.Area.ImageBounds) ? 0 : 1;
     const QString scale = actScaleHotSpots->shortcut().toString(QKeySequence::NativeText);
-    HoldHint(outside > 0 ? tr("%n hotspot(s) now lie partly or wholly outside the picture; %1 scales them to it", nullptr, outside).arg(scale)
+    FHints->Hold(outside > 0 ? tr("%n hotspot(s) now lie partly or wholly outside the picture; %1 scales them to it", nullptr, outside).arg(scale)
                          : tr("The hotspots were drawn on a picture of %1 × %2; %3 scales them to this one")
                                .arg(FHotSpotsPictureSize.width()).arg(FHotSpotsPictureSize.height()).arg(scale),
              startHint);
@@ -50,5 +51,5 @@ void Tfrmtavrel::actScaleHotSpotsExecute()
         area.Area = scale.ToShown(area.Area);
     FHotSpotsPictureSize = QSize();
     FDocument->ReplaceAreas(tr("Scale Hotspots to Picture"), areas);
-    ReleaseHint();
+    FHints->Release();
 }
