@@ -1,10 +1,10 @@
 // The window, its commands and its background picture.
 #include "editor/frmtavrel.h"
 
-#include "editor/hintpanel.h"
 #include "editor/accessibility.h"
 #include "editor/detailpanel.h"
 #include "editor/displaysizefields.h"
+#include "editor/hintpanel.h"
 #include "editor/hotspotlayer.h"
 #include "editor/pictureopener.h"
 #include "editor/toolpictures.h"
