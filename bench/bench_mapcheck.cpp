@@ -120,7 +120,9 @@ TStall RunUntilChecked(Tfrmtavrel &form)
     return stall;
 }
 
-// Argument 0: the check after Open Map; 1: after a keystroke in the map's name.
+// Argument 0: the check after Open Map; 1: after a keystroke in the map's name; 2: after the
+// first area is made as large as the picture, over every later one (a step on one area, which
+// the dialog judges again in place when it can).
 void CheckStall(benchmark::State &state)
 {
     const QTemporaryDir dir;
@@ -148,8 +150,13 @@ void CheckStall(benchmark::State &state)
             form->eName->end(false);
         }
         state.ResumeTiming();
-        if (afterEdit)
+        if (state.range(0) == 1) {
             QTest::keyClick(form->eName, Qt::Key_X);
+        } else if (state.range(0) == 2) {
+            THotSpotState all = form->Document().Area(0);
+            all.Area.ImageBounds = QRect(0, 0, 3 * areas + 60, PictureHeight);
+            form->Document().EditArea(QStringLiteral("Resize Hotspot"), 0, all);
+        }
         const TStall stall = RunUntilChecked(*form);
         state.PauseTiming();
         if (!stall.Done || form->HotSpots().size() != areas)
@@ -168,4 +175,4 @@ void CheckStall(benchmark::State &state)
 } // namespace
 
 BENCHMARK(CheckMapCpu)->Arg(1000)->Arg(3000)->Arg(10000)->Complexity(benchmark::oNLogN)->Unit(benchmark::kMillisecond);
-BENCHMARK(CheckStall)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckStall)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond);

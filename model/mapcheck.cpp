@@ -18,6 +18,10 @@ constexpr int SmallTargetSide = 24;
 // Rows and pairs looked at in all: plenty for any real map, and a bound on the time and the
 // memory the check can take for a hostile one.
 constexpr qint64 WorkBudget = 2'000'000;
+// What judging areas again after a step may take, on the thread the user works on: a few
+// milliseconds at most; past it the whole map is checked on a thread of its own.
+constexpr int MaxJudgedAgain = 64;
+constexpr qint64 RecheckBudget = 20'000;
 
 QString Tr(const char *text, int n = -1)
 {
@@ -602,22 +606,35 @@ bool RecheckMap(const TMapValues &given, const QVector<TAreaChange> &changes, QV
         return false; // the whole check would not work out every overlap
     std::sort(again.begin(), again.end());
     again.erase(std::unique(again.begin(), again.end()), again.end());
+    // It runs where the user waits: a step over many areas, or over areas that many others
+    // overlap, is the whole check's, on its own thread.
+    if (again.size() > MaxJudgedAgain)
+        return false;
+    QVector<QVector<TFinding>> judgedAgain;
+    qint64 judging = 0;
+    for (int a : again) {
+        const std::optional<TPiece> piece = judge.PieceOf(a);
+        std::vector<TPiece> earlier;
+        if (piece) {
+            earlier = piecesMeeting(piece->Reached, 0, a);
+            judging += WorkWith(*piece, earlier);
+            if (judging > RecheckBudget)
+                return false;
+        }
+        std::vector<const TPiece *> under;
+        for (const TPiece &o : earlier)
+            if (Meet(*piece, o))
+                under.push_back(&o);
+        judge.Area(judgedAgain.emplace_back(), a, piece ? &*piece : nullptr, under);
+    }
 
     // Each area's findings in place of those it had, in the whole check's order: the map's,
     // then area by area. Seldom more or fewer than before, so seldom anything moves.
     const auto byArea = [](const TFinding &finding, int area) { return finding.Area < area; };
     qsizetype from = 0;
-    for (int a : again) {
-        const std::optional<TPiece> piece = judge.PieceOf(a);
-        std::vector<TPiece> earlier;
-        if (piece)
-            earlier = piecesMeeting(piece->Reached, 0, a);
-        std::vector<const TPiece *> under;
-        for (const TPiece &o : earlier)
-            if (Meet(*piece, o))
-                under.push_back(&o);
-        QVector<TFinding> fresh;
-        judge.Area(fresh, a, piece ? &*piece : nullptr, under);
+    for (qsizetype k = 0; k < again.size(); ++k) {
+        const int a = again[k];
+        QVector<TFinding> &fresh = judgedAgain[k];
         const qsizetype first = std::lower_bound(findings.begin() + from, findings.end(), a, byArea) - findings.begin();
         qsizetype end = first;
         while (end < findings.size() && findings[end].Area == a)

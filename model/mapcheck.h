@@ -58,7 +58,8 @@ struct TAreaChange {
 // the later ones that an area moved from or to overlaps, are judged again, so a step on a big
 // map costs about what the areas it touched cost. `judged` is given those areas. False, with
 // nothing changed, when that cannot give CheckMap's answer (more than one area moved, or
-// overlaps not all worked out before or after): the whole map is to be checked.
+// overlaps not all worked out before or after) or would take more than a few milliseconds
+// (many areas to judge again, or many overlaps among them): the whole map is to be checked.
 bool RecheckMap(const TMapValues &map, const QVector<TAreaChange> &changes, QVector<TFinding> &findings, qint64 &work,
                 QVector<int> *judged = nullptr);
 

@@ -464,7 +464,7 @@ void TestMapCheck::recheckGivesTheWholeCheck()
 void TestMapCheck::recheckDeclines()
 {
     // Where only the whole check knows: two areas moved at once, overlaps past the budget before
-    // or after the step.
+    // or after the step; and where judging again would keep the user waiting.
     const TMapValues before = Map({Rect(0, 0, 40, 40), Rect(50, 50, 90, 90), Rect(100, 0, 140, 40)});
     qint64 work = 0;
     const QVector<TFinding> findings = CheckMap(before, nullptr, &work);
@@ -492,6 +492,18 @@ void TestMapCheck::recheckDeclines()
     QCOMPARE(none, -1);
     w = -1;
     QVERIFY(!RecheckMap(crowded, {{0, worse.Areas[0]}}, crowdedFindings, w));
+
+    // One area made to cover a hundred later ones: judging them all again is the whole check's.
+    QVector<TAreaValues> row;
+    for (int i = 0; i < 101; ++i)
+        row.append(Rect(4 * i, 0, 4 * i + 3, 30));
+    const TMapValues apart = Map(row, QSize(500, 100));
+    QVector<TFinding> apartFindings = CheckMap(apart, nullptr, &work);
+    TMapValues covering = apart;
+    covering.Areas[0] = Rect(0, 0, 500, 100);
+    w = work;
+    QVERIFY(!RecheckMap(covering, {{0, apart.Areas[0]}}, apartFindings, w));
+    QCOMPARE(w, work);
 }
 
 void TestMapCheck::nesting_data()
