@@ -5,7 +5,7 @@ PACKAGES := cmake g++ make qt6-base-dev pkg-config libgumbo-dev libbenchmark-dev
 # and two editors whose recipes are tried headless; and a virtual display with the accessibility
 # bus and its client library, on which a screen reader's view of the editor is read. Installed
 # without their recommendations, which for these would pull in a mail server and a desktop.
-TEST_TOOLS := desktop-file-utils appstream man-db lintian dpkg-dev file vim emacs-nox xvfb dbus-daemon at-spi2-core python3-pyatspi chromium
+TEST_TOOLS := desktop-file-utils appstream man-db lintian dpkg-dev file vim emacs-nox xvfb dbus-daemon at-spi2-core python3 python3-pyatspi chromium
 
 .PHONY: all deps configure build run test bench fuzz clean install package
 

@@ -1,6 +1,7 @@
 # Pages that browsermaps writes, checked by headless Chromium (maps for a display size clicked,
-# photos with an Exif orientation measured): each must report every check as expected. Run by
-# CTest with -DCHROMIUM= -DTOOL= -DWORK=.
+# photos with an Exif orientation measured): each must report every check as expected. Where
+# the writer gives a Tab order (NAME.tab), Tab pressed in the page must visit those links in turn
+# and then leave them. Run by CTest with -DCHROMIUM= -DPYTHON= -DTAB= -DTOOL= -DWORK=.
 if(NOT CHROMIUM)
     message("chromium is not installed: the checks in a browser are skipped")
     return()
@@ -29,6 +30,28 @@ foreach(page IN LISTS pages)
         math(EXPR failures "${failures} + 1")
     else()
         message("${name}: ${report}")
+    endif()
+endforeach()
+file(GLOB tabOrders "${WORK}/*.tab")
+if(tabOrders AND NOT PYTHON)
+    message(FATAL_ERROR "python3 is needed to press Tab in the browser")
+endif()
+foreach(order IN LISTS tabOrders)
+    string(REGEX REPLACE "\\.tab$" ".html" page "${order}")
+    get_filename_component(name "${page}" NAME)
+    file(READ "${order}" expected)
+    execute_process(
+        COMMAND "${PYTHON}" "${TAB}" "${CHROMIUM}" "${page}" "${WORK}/profile"
+        OUTPUT_VARIABLE visited ERROR_VARIABLE why RESULT_VARIABLE result TIMEOUT 60)
+    if(NOT result EQUAL 0)
+        message(SEND_ERROR "${name}: Tab could not be pressed: ${why}")
+        math(EXPR failures "${failures} + 1")
+    elseif(NOT visited STREQUAL expected)
+        message(SEND_ERROR "${name}: Tab visits\n${visited}where the list shows\n${expected}")
+        math(EXPR failures "${failures} + 1")
+    else()
+        string(REPLACE "\n" " " visited "${visited}")
+        message("${name}: Tab visits ${visited}")
     endif()
 endforeach()
 list(LENGTH pages count)

@@ -4,8 +4,9 @@
 //   (elementFromPoint) the centre of every hotspot as the page shows it, the pixels just inside
 //   each edge the map gives it, and the pixels just outside them.
 // - reordered.html: a map whose areas the area list has put in another order than they were
-//   drawn in. The browser's areas, which Tab visits in turn, must come in the list's order, and
-//   a point in each overlap must go to the area the list shows first.
+//   drawn in. The browser's areas must come in the list's order, and a point in each overlap
+//   must go to the area the list shows first. reordered.tab holds the links in the list's order,
+//   a line each: Tab pressed in the browser must visit them so.
 // - oriented.html: JFIF JPEGs with each Exif orientation, as the editor loads them: the size the
 //   browser gives each picture, and the colours at its top corners, must be the editor's.
 #include "document/arealistmodel.h"
@@ -217,7 +218,7 @@ bool Covers(const TAreaValues &area, int x, int y)
 
 // Areas drawn in one order, then moved in the list: one to the front, one a place up, and the
 // whole map put in reading order keeping its overlaps.
-std::optional<QByteArray> ReorderedPage()
+std::optional<QByteArray> ReorderedPage(QByteArray *tabOrder)
 {
     TMapDocument document;
     const struct { TShapeType shape; QRect bounds; const char *link; } drawn[] = {
@@ -243,8 +244,11 @@ std::optional<QByteArray> ReorderedPage()
     document.ReorderAreas({}, ReadingOrder(areas, true).Order);
     TAreaListModel list(document);
     QByteArray listed = "[", overlaps = "[";
-    for (int row = 0; row < list.rowCount(); ++row)
-        listed += (row ? ", \"" : "\"") + list.index(row, TAreaListModel::LinkColumn).data().toString().toUtf8() + '"';
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const QByteArray link = list.index(row, TAreaListModel::LinkColumn).data().toString().toUtf8();
+        listed += (row ? ", \"" : "\"") + link + '"';
+        *tabOrder += link + '\n';
+    }
     TMapValues map = document.Values();
     map.Name = "m";
     map.ImageLocation = "reordered.bmp";
@@ -297,10 +301,13 @@ int main(int argc, char **argv)
             || page.write(Page(map)) < 0)
             return 1;
     }
-    const std::optional<QByteArray> reordered = ReorderedPage();
-    QFile orderPage(dir.filePath(QStringLiteral("reordered.html"))), orderBitmap(dir.filePath(QStringLiteral("reordered.bmp")));
+    QByteArray tabOrder;
+    const std::optional<QByteArray> reordered = ReorderedPage(&tabOrder);
+    QFile orderPage(dir.filePath(QStringLiteral("reordered.html"))), orderBitmap(dir.filePath(QStringLiteral("reordered.bmp"))),
+        orderTab(dir.filePath(QStringLiteral("reordered.tab")));
     if (!reordered || !orderPage.open(QIODevice::WriteOnly) || orderPage.write(*reordered) < 0
-        || !orderBitmap.open(QIODevice::WriteOnly) || orderBitmap.write(Bitmap({400, 300})) < 0)
+        || !orderBitmap.open(QIODevice::WriteOnly) || orderBitmap.write(Bitmap({400, 300})) < 0
+        || !orderTab.open(QIODevice::WriteOnly) || orderTab.write(tabOrder) < 0)
         return 1;
     const std::optional<QByteArray> oriented = OrientationPage();
     QFile page(dir.filePath(QStringLiteral("oriented.html")));
