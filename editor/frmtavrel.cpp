@@ -6,6 +6,7 @@
 #include "editor/displaysizefields.h"
 #include "editor/hintpanel.h"
 #include "editor/hotspotlayer.h"
+#include "editor/keyboardtool.h"
 #include "editor/pictureopener.h"
 #include "editor/toolpictures.h"
 #include "model/coords.h"
@@ -13,6 +14,7 @@
 #include "editor/mapcheckrunner.h"
 #include "model/mapmarkup.h"
 #include "model/mapreader.h"
+#include "model/shape.h"
 #include "platform/htmlhelp.h"
 #include "platform/tbusyindicator.h"
 #include "files/picture.h"
@@ -37,6 +39,17 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner), FDocument(new TMapDocum
     connect(FHotSpots, &THotSpotLayer::Created, this, &Tfrmtavrel::HotSpotCreated);
     FDetails = new TDetailPanel(*FDocument, *FHotSpots, *this, this);
     FPictureOpener = new TPictureOpener(*Image1);
+    FKeys = std::make_unique<TKeyboardTool>(*FDocument, TKeyboardTool::TLinks{
+        .NewHotSpot = [this](const QRect &bounds) { return NewHotSpotState(ShapeAtIndex(cbShape->currentIndex()), bounds); },
+        .PictureSize = [this] { return Image1->Picture().size(); },
+        .MiddleInView = [this] {
+            const QRect shown = ScrollBox1->viewport()->rect() & Image1->geometry();
+            const QPoint middle = shown.topLeft() + QPoint(shown.width() / 2, shown.height() / 2);
+            return BoxToImage(shown.isEmpty() ? ViewCentre() : middle, View());
+        },
+        .Run = [this] { return FDetails->Run(); },
+        .Edited = [this] { FDetails->ShowCoordinates(); },
+        .ShowSelected = [this] { ShowSelected(); }});
     connect(FDocument, &TMapDocument::SelectionChanged, this, &Tfrmtavrel::FollowSelection);
     connect(FDocument, &TMapDocument::AreaChanged, this, [this](int index) {
         if (index == FDocument->Selected()) { // the focus stays where the user is typing

@@ -30,6 +30,7 @@ class TApplicationEvents;
 class TDisplaySizeFields;
 class THotSpot;
 class TDetailPanel;
+class TKeyboardTool;
 class TPictureOpener;
 class THotSpotLayer;
 struct TReadMap;
@@ -163,12 +164,6 @@ private:
     // Runs an undo or redo; the focus never lands in a text field by it.
     void KeepingFocusOutOfFields(const std::function<void()> &step);
     bool CheckMapName();
-    // Keys on the picture or the selected hotspot; true when taken.
-    bool PictureKeyPress(QKeyEvent *event);
-    // Insert: a new hotspot of the shape picked, in the middle of the view, selected.
-    void InsertAtKeyboard();
-    // Tab and Shift+Tab: the next or previous hotspot in the markup's order; false past the end.
-    bool StepSelection(bool forward);
     // Scrolls the selected hotspot into view and reads it out in the status bar.
     void ShowSelected();
     // The command a Ctrl+key carries out where the focused control leaves the key alone.
@@ -202,6 +197,7 @@ private:
     TPictureOpener *FPictureOpener = nullptr;
     TDetailPanel *FDetails = nullptr; // none yet while setupUi sets the fields' first values
     QMetaObject::Connection FFocusMoves;
+    std::unique_ptr<TKeyboardTool> FKeys; // the picture's own keys
 
     // The area list.
     void SetUpAreaList();
