@@ -31,10 +31,10 @@ class TDisplaySizeFields;
 class THotSpot;
 class TDetailPanel;
 class TKeyboardTool;
+class TZoomControl;
 class TPictureOpener;
 class THotSpotLayer;
 struct TReadMap;
-struct TScale;
 struct TView;
 
 // The status bar's panels, left to right.
@@ -139,12 +139,6 @@ protected:
 private:
     // How the picture is shown in the scroll box.
     TView View() const;
-    // Shows the picture at `zoom`, keeping the picture point under `anchor` (box space) there
-    // as far as the scroll range allows.
-    void ZoomTo(TScale zoom, QPoint anchor);
-    // Places every hotspot and the handle for the zoom shown, and shows the zoom.
-    void FollowZoom();
-    QPoint ViewCentre() const;
     // A new hotspot as the pickers make it.
     THotSpotState NewHotSpotState(TShapeType shape, const QRect &imageBounds) const;
     // Wires a hotspot control the layer made.
@@ -191,13 +185,13 @@ private:
     QSize FHotSpotsPictureSize; // empty while they belong to the picture shown
     TDisplaySizeFields *FDisplaySize = nullptr;
     TDrawingTool FDrawingTool{[this](QPoint p1, QPoint p2) { DrawRubberBand(p1, p2, pmNotXor); }};
-    int FWheelTurn = 0; // of the wheel with Ctrl held, not yet a whole notch
     TMapDocument *FDocument;
     THotSpotLayer *FHotSpots = nullptr;
     TPictureOpener *FPictureOpener = nullptr;
     TDetailPanel *FDetails = nullptr; // none yet while setupUi sets the fields' first values
     QMetaObject::Connection FFocusMoves;
     std::unique_ptr<TKeyboardTool> FKeys; // the picture's own keys
+    std::unique_ptr<TZoomControl> FZoom; // the picture shown at a zoom, with what lies on it
 
     // The area list.
     void SetUpAreaList();
