@@ -6,13 +6,16 @@
 #include "editor/displaysizefields.h"
 #include "editor/hintpanel.h"
 #include "editor/hotspotlayer.h"
+#include "editor/keyboardtool.h"
 #include "editor/pictureopener.h"
 #include "editor/toolpictures.h"
+#include "editor/zoomcontrol.h"
 #include "model/coords.h"
 #include "editor/hotspot.h"
 #include "editor/mapcheckrunner.h"
 #include "model/mapmarkup.h"
 #include "model/mapreader.h"
+#include "model/shape.h"
 #include "platform/htmlhelp.h"
 #include "platform/tbusyindicator.h"
 #include "files/picture.h"
@@ -35,8 +38,17 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner), FDocument(new TMapDocum
     setupUi(this);
     FHotSpots = new THotSpotLayer(*FDocument, *Image1, *ScrollBox1->viewport());
     connect(FHotSpots, &THotSpotLayer::Created, this, &Tfrmtavrel::HotSpotCreated);
+    FZoom = std::make_unique<TZoomControl>(*Image1, *ScrollBox1, *FHotSpots, *Handle1, *StatusBar1, ZoomPanel,
+                                           [this](const std::function<void()> &change) { FDrawingTool.Redrawing(change); });
     FDetails = new TDetailPanel(*FDocument, *FHotSpots, *this, this);
     FPictureOpener = new TPictureOpener(*Image1);
+    FKeys = std::make_unique<TKeyboardTool>(*FDocument, TKeyboardTool::TLinks{
+        .NewHotSpot = [this](const QRect &bounds) { return NewHotSpotState(ShapeAtIndex(cbShape->currentIndex()), bounds); },
+        .PictureSize = [this] { return Image1->Picture().size(); },
+        .MiddleInView = [this] { return FZoom->MiddleInView(); },
+        .Run = [this] { return FDetails->Run(); },
+        .Edited = [this] { FDetails->ShowCoordinates(); },
+        .ShowSelected = [this] { ShowSelected(); }});
     connect(FDocument, &TMapDocument::SelectionChanged, this, &Tfrmtavrel::FollowSelection);
     connect(FDocument, &TMapDocument::AreaChanged, this, [this](int index) {
         if (index == FDocument->Selected()) { // the focus stays where the user is typing
@@ -116,7 +128,7 @@ void Tfrmtavrel::FormCreate()
     // A field holds a value as long as a page can give it; Qt's default cuts at 32,767.
     for (QLineEdit *edit : {eURL, eTitle, eAlt, eTarget->lineEdit(), eName, eImage})
         edit->setMaxLength(int(MaxMapFileBytes));
-    FollowZoom(); // shows the zoom, 100 %
+    FZoom->Follow(); // shows the zoom, 100 %
 }
 
 QList<THotSpot *> Tfrmtavrel::HotSpots() const
@@ -268,7 +280,7 @@ void Tfrmtavrel::Image1Change(QObject *)
 {
     FDocument->SetPictureSize(Image1->Picture().size());
     ScrollBox1->ShowPlaceholder(Image1->Picture().isNull());
-    FollowZoom(); // a picture too large for the zoom shown lowers it
+    FZoom->Follow(); // a picture too large for the zoom shown lowers it
 }
 
 void Tfrmtavrel::eImageEdited()

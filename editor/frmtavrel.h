@@ -30,10 +30,11 @@ class TApplicationEvents;
 class TDisplaySizeFields;
 class THotSpot;
 class TDetailPanel;
+class TKeyboardTool;
+class TZoomControl;
 class TPictureOpener;
 class THotSpotLayer;
 struct TReadMap;
-struct TScale;
 struct TView;
 
 // The status bar's panels, left to right.
@@ -138,12 +139,6 @@ protected:
 private:
     // How the picture is shown in the scroll box.
     TView View() const;
-    // Shows the picture at `zoom`, keeping the picture point under `anchor` (box space) there
-    // as far as the scroll range allows.
-    void ZoomTo(TScale zoom, QPoint anchor);
-    // Places every hotspot and the handle for the zoom shown, and shows the zoom.
-    void FollowZoom();
-    QPoint ViewCentre() const;
     // A new hotspot as the pickers make it.
     THotSpotState NewHotSpotState(TShapeType shape, const QRect &imageBounds) const;
     // Wires a hotspot control the layer made.
@@ -163,12 +158,6 @@ private:
     // Runs an undo or redo; the focus never lands in a text field by it.
     void KeepingFocusOutOfFields(const std::function<void()> &step);
     bool CheckMapName();
-    // Keys on the picture or the selected hotspot; true when taken.
-    bool PictureKeyPress(QKeyEvent *event);
-    // Insert: a new hotspot of the shape picked, in the middle of the view, selected.
-    void InsertAtKeyboard();
-    // Tab and Shift+Tab: the next or previous hotspot in the markup's order; false past the end.
-    bool StepSelection(bool forward);
     // Scrolls the selected hotspot into view and reads it out in the status bar.
     void ShowSelected();
     // The command a Ctrl+key carries out where the focused control leaves the key alone.
@@ -196,12 +185,13 @@ private:
     QSize FHotSpotsPictureSize; // empty while they belong to the picture shown
     TDisplaySizeFields *FDisplaySize = nullptr;
     TDrawingTool FDrawingTool{[this](QPoint p1, QPoint p2) { DrawRubberBand(p1, p2, pmNotXor); }};
-    int FWheelTurn = 0; // of the wheel with Ctrl held, not yet a whole notch
     TMapDocument *FDocument;
     THotSpotLayer *FHotSpots = nullptr;
     TPictureOpener *FPictureOpener = nullptr;
     TDetailPanel *FDetails = nullptr; // none yet while setupUi sets the fields' first values
     QMetaObject::Connection FFocusMoves;
+    std::unique_ptr<TKeyboardTool> FKeys; // the picture's own keys
+    std::unique_ptr<TZoomControl> FZoom; // the picture shown at a zoom, with what lies on it
 
     // The area list.
     void SetUpAreaList();

@@ -8,6 +8,7 @@
 #include "editor/detailpanel.h"
 #include "editor/hotspot.h"
 #include "editor/hotspotlayer.h"
+#include "editor/keyboardtool.h"
 #include "model/mapmarkup.h"
 #include "model/shape.h"
 #include "platform/tapplicationevents.h"
@@ -99,6 +100,15 @@ THotSpot *Tfrmtavrel::SelectedHotSpot() const
     return FHotSpots->Spot(FDocument->Selected());
 }
 
+void Tfrmtavrel::ShowSelected()
+{
+    if (THotSpot *spot = SelectedHotSpot()) {
+        ScrollBox1->ScrollInView(spot->geometry());
+        Handle1->Follow();
+        Handle1MouseMove(spot, Qt::NoModifier, QPoint()); // the read-out a pointer over it gives
+    }
+}
+
 void Tfrmtavrel::HotSpotMouseDown(QObject *Sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
 {
     if (auto *spot = qobject_cast<THotSpot *>(Sender))
@@ -150,7 +160,7 @@ void Tfrmtavrel::ScrollBox1MouseMove(QObject *, Qt::KeyboardModifiers, QPoint)
 bool Tfrmtavrel::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && (watched == Handle1 || watched == ScrollBox1))
-        return PictureKeyPress(static_cast<QKeyEvent *>(event)) || QDialog::eventFilter(watched, event);
+        return FKeys->KeyPress(*static_cast<QKeyEvent *>(event)) || QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn && watched == ScrollBox1) {
         // Reached by Tab, the picture shows no caret: say where the keys now go.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
