@@ -76,6 +76,11 @@ std::optional<QImage> TPictureLoader::Start(const QString &path, QString *whyNot
     };
     FJob = job;
     FThread = QThread::create([job] {
+        // The picture's fresh pages are zeroed by the kernel as they are first touched; on
+        // another core meanwhile, the decoder finds most of them ready. Both end here, before
+        // anyone may let the pixels go.
+        const TPrefaulter prefaulter(job->Target.Pixels,
+                                     std::size_t(job->Target.BytesPerLine) * std::size_t(job->Target.Size.height()));
         job->Refusal = DecodeJfifInto({job->File.Data(), job->File.Size()}, job->Target);
         job->File = TPageBlock(); // the snapshot's memory goes as soon as it is read
     });

@@ -1,12 +1,17 @@
 #include "files/picturememory.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #define TAVREL_HAVE_MMAP 1
+#endif
+#if __has_include(<pthread.h>) && __has_include(<sched.h>)
+#include <pthread.h>
+#include <sched.h>
 #endif
 
 namespace {
@@ -120,4 +125,39 @@ QImage NewPicture(QSize size)
     block.FData = nullptr; // now the image's
     block.FSize = block.FMapped = 0;
     return picture;
+}
+
+TPrefaulter::TPrefaulter(unsigned char *data, std::size_t bytes)
+{
+#if defined(TAVREL_HAVE_MMAP) && defined(MADV_POPULATE_WRITE)
+    if (!data || bytes == 0)
+        return;
+    FThread = std::thread([this, data, bytes] {
+#ifdef SCHED_IDLE
+        // The decoder and the dialog's painting come first; this takes what is left of a core.
+        const sched_param none{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+#endif
+        constexpr std::size_t Step = LargePage; // each step short, as it may be waited for
+        for (std::size_t at = 0; at < bytes && !FEnough.load(std::memory_order_relaxed); at += Step)
+            if (::madvise(data + at, std::min(Step, bytes - at), MADV_POPULATE_WRITE) != 0)
+                break; // an older kernel: the writer faults them in itself, as it always did
+    });
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+TPrefaulter::~TPrefaulter()
+{
+    FEnough = true;
+    if (!FThread.joinable())
+        return;
+#ifdef SCHED_IDLE
+    // On a busy machine an idle thread may wait long for a core: the step it is in should not.
+    const sched_param none{};
+    pthread_setschedparam(FThread.native_handle(), SCHED_OTHER, &none);
+#endif
+    FThread.join();
 }

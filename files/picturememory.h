@@ -5,7 +5,9 @@
 
 #include <QImage>
 #include <QSize>
+#include <atomic>
 #include <cstddef>
+#include <thread>
 
 class TPageBlock {
 public:
@@ -35,3 +37,20 @@ private:
 // last copy of the image goes; a null image when the memory cannot be had. Writing through
 // scanLine() or bits() of the only copy does not copy the pixels.
 QImage NewPicture(QSize size);
+
+// Faults in the pages of `bytes` at `data`, from the start on, on a thread that runs only when a
+// core is idle, while the caller writes them from the start on too. A fresh 2 MiB page costs
+// the kernel a zeroing of it, which this moves off the writer's thread; writing a page first
+// or later makes no difference to its content. Ends when done or when it goes, whichever is
+// first; the pages must stay mapped until then.
+class TPrefaulter {
+public:
+    TPrefaulter(unsigned char *data, std::size_t bytes);
+    ~TPrefaulter();
+    TPrefaulter(const TPrefaulter &) = delete;
+    TPrefaulter &operator=(const TPrefaulter &) = delete;
+
+private:
+    std::atomic_bool FEnough = false;
+    std::thread FThread;
+};

@@ -1,4 +1,5 @@
 #include "files/picture.h"
+#include "files/picturememory.h"
 #include "model/exiforientation.h"
 #include "orientedjpeg.h"
 
@@ -345,6 +346,7 @@ private slots:
     void jpegBombs_data();
     void jpegBombs();
     void writingKeepsThePixelsInPlace();
+    void prefaultingChangesNoPixel();
     void unsupportedKindsQtCouldRead_data();
     void unsupportedKindsQtCouldRead();
     void unopenablePaths_data();
@@ -711,6 +713,28 @@ void PictureTest::writingKeepsThePixelsInPlace()
     reinterpret_cast<QRgb *>(shown.scanLine(0))[0] = Red;
     QCOMPARE(shown.constBits(), pixels);
     QCOMPARE(shown.pixel(0, 0), Red);
+}
+
+// The pages faulted in ahead of a writer, as the decoder of a big photo has them, keep what
+// the writer put there, and read as zero where it has not been yet.
+void PictureTest::prefaultingChangesNoPixel()
+{
+    QImage picture = NewPicture(QSize(3000, 2000)); // a dozen large pages
+    QVERIFY(!picture.isNull());
+    {
+        const TPrefaulter prefaulter(picture.bits(), std::size_t(picture.sizeInBytes()));
+        for (int y = 0; y < picture.height() / 2; ++y) {
+            auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                row[x] = QRgb(0xFF000000u | uint(x * 7 + y));
+        }
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (row[x] != (y < picture.height() / 2 ? QRgb(0xFF000000u | uint(x * 7 + y)) : 0u))
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(row[x], 0, 16)));
+    }
 }
 
 void PictureTest::unsupportedKindsQtCouldRead_data()
