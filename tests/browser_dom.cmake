@@ -1,5 +1,6 @@
 # What a browser builds from each page of the corpus, before and after Save Map, must be the same
-# but for the map's areas. Run by CTest with -DCHROMIUM= -DPAGES= -DTOOL= -DWORK=.
+# but for the map's areas. One browser reads every page, each as the top document (DUMP, a
+# Python 3 script). Run by CTest with -DCHROMIUM= -DPYTHON= -DDUMP= -DPAGES= -DTOOL= -DWORK=.
 if(NOT CHROMIUM)
     message("chromium is not installed: the comparison with a browser is skipped")
     return()
@@ -7,19 +8,13 @@ endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 file(GLOB pages "${PAGES}/*.html")
-
-function(browser_dom file out)
-    execute_process(
-        COMMAND "${CHROMIUM}" --headless --no-sandbox --disable-gpu --no-first-run --user-data-dir=${WORK}/profile
-                --dump-dom "file://${file}"
-        OUTPUT_VARIABLE dom ERROR_QUIET RESULT_VARIABLE result TIMEOUT 60)
-    if(NOT result EQUAL 0 OR dom STREQUAL "")
-        message(FATAL_ERROR "chromium could not read ${file}")
-    endif()
-    set(${out} "${dom}" PARENT_SCOPE)
-endfunction()
+if(NOT PYTHON)
+    message(FATAL_ERROR "python3 is needed to drive the browser")
+endif()
 
 set(failures 0)
+set(saved "")
+set(read "")
 foreach(page IN LISTS pages)
     get_filename_component(name "${page}" NAME)
     # Beside each other, so that anything the page refers to resolves alike.
@@ -31,8 +26,25 @@ foreach(page IN LISTS pages)
         math(EXPR failures "${failures} + 1")
         continue()
     endif()
-    browser_dom("${WORK}/before-${name}" before)
-    browser_dom("${WORK}/after-${name}" after)
+    list(APPEND saved "${name}")
+    set(gained_${name} "${gained}")
+    list(APPEND read "${WORK}/before-${name}" "${WORK}/after-${name}")
+endforeach()
+
+execute_process(COMMAND "${PYTHON}" "${DUMP}" "${CHROMIUM}" "${WORK}/profile" "${WORK}" ${read}
+                ERROR_VARIABLE why RESULT_VARIABLE result TIMEOUT 300)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "chromium could not read the pages: ${why}")
+endif()
+
+foreach(name IN LISTS saved)
+    set(gained "${gained_${name}}")
+    foreach(which before after)
+        file(READ "${WORK}/dom-${which}-${name}" ${which})
+        if("${${which}}" STREQUAL "")
+            message(FATAL_ERROR "chromium built nothing from ${which}-${name}")
+        endif()
+    endforeach()
     foreach(which before after)
         string(REGEX MATCHALL "<area[ >]" tags "${${which}}")
         list(LENGTH tags ${which}_areas)
@@ -41,8 +53,6 @@ foreach(page IN LISTS pages)
     endforeach()
     math(EXPR expected "${before_areas} + ${gained}")
     if(NOT before STREQUAL after)
-        file(WRITE "${WORK}/dom-before-${name}" "${before}")
-        file(WRITE "${WORK}/dom-after-${name}" "${after}")
         message(SEND_ERROR "${name}: the browser builds another page after Save Map (see ${WORK}/dom-*-${name})")
         math(EXPR failures "${failures} + 1")
     elseif(NOT after_areas EQUAL expected)
