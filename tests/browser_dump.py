@@ -7,7 +7,8 @@ browser_dump.py CHROMIUM PROFILE OUT PAGE..."""
 import os
 import sys
 
-from devtools import Chromium
+sys.dont_write_bytecode = True  # the source tree is not the place for a cache
+from devtools import Chromium  # noqa: E402
 
 
 def main():

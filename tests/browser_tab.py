@@ -7,7 +7,8 @@ browser_tab.py CHROMIUM PAGE PROFILE [LIMIT]
 Only real key presses move the focus, which a page's own script cannot make."""
 import sys
 
-from devtools import Chromium
+sys.dont_write_bytecode = True  # the source tree is not the place for a cache
+from devtools import Chromium  # noqa: E402
 
 
 def main():
