@@ -2,8 +2,10 @@
 #include "editor/frmtavrel.h"
 
 #include "editor/accessibility.h"
+#include "editor/arealistview.h"
 #include "editor/detailpanel.h"
 #include "editor/displaysizefields.h"
+#include "editor/findingsview.h"
 #include "editor/hintpanel.h"
 #include "editor/hotspotlayer.h"
 #include "editor/keyboardtool.h"
@@ -17,7 +19,6 @@
 #include "model/mapreader.h"
 #include "model/shape.h"
 #include "platform/htmlhelp.h"
-#include "platform/tbusyindicator.h"
 #include "files/picture.h"
 #include "files/regularfile.h"
 #include "platform/tactionlist.h"
@@ -97,13 +98,14 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner), FDocument(new TMapDocum
     // Typing in another field, or anywhere else, ends a run of typing.
     FFocusMoves = connect(qApp, &QApplication::focusChanged, FDetails, &TDetailPanel::EndRun);
     SetUpAreaList();
+    FFindings = std::make_unique<TFindingsView>(*lbMapCheck, *lMapCheck, *FDocument, *FHotSpots, FAreaList->Model(),
+                                                *ScrollBox1, *Image1);
     FMapCheck = new TMapCheckRunner(*FDocument, MapChecker, this);
-    connect(FMapCheck, &TMapCheckRunner::Started, this, [this] {
-        if (!FCheckBusy)
-            FCheckBusy = new TBusyIndicator(this);
-        FCheckBusy->Begin(tr("Checking the map..."));
+    connect(FMapCheck, &TMapCheckRunner::Started, this, [this] { FFindings->CheckStarted(); });
+    connect(FMapCheck, &TMapCheckRunner::Checked, this, [this](const QVector<TFinding> &findings, const QVector<int> *judged) {
+        FFindings->Show(findings, judged);
+        emit MapChecked();
     });
-    connect(FMapCheck, &TMapCheckRunner::Checked, this, &Tfrmtavrel::ShowFindings);
     FormCreate();
 }
 

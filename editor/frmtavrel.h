@@ -21,7 +21,6 @@
 #include <optional>
 
 class QListWidgetItem;
-class TBusyIndicator;
 class TMapCheckRunner;
 class TActionList;
 class TAreaListView;
@@ -30,6 +29,7 @@ class TApplicationEvents;
 class TDisplaySizeFields;
 class THotSpot;
 class TDetailPanel;
+class TFindingsView;
 class TKeyboardTool;
 class TZoomControl;
 class TPictureOpener;
@@ -170,12 +170,8 @@ private:
 
     TActionList *ActionList1;
     TApplicationEvents *ApplicationEvents1;
-    // The map check's findings for the map as it is; `judged`, when given, the only areas whose
-    // findings may differ from those shown.
-    void ShowFindings(const QVector<TFinding> &findings, const QVector<int> *judged);
     TMapCheckRunner *FMapCheck = nullptr;
-    TBusyIndicator *FCheckBusy = nullptr; // a big map's check says it is still at work
-    QStringList FFindingsShown; // the findings listed, and a last line for how many in all
+    std::unique_ptr<TFindingsView> FFindings; // what the map check found, as shown
     // The page the map was last opened from or saved to; "" while there is none.
     QString FPagePath;
     std::unique_ptr<THintPanel> FHints;
