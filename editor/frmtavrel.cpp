@@ -9,6 +9,7 @@
 #include "editor/hintpanel.h"
 #include "editor/hotspotlayer.h"
 #include "editor/keyboardtool.h"
+#include "editor/mapfilecommands.h"
 #include "editor/pictureopener.h"
 #include "editor/toolpictures.h"
 #include "editor/zoomcontrol.h"
@@ -97,6 +98,11 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner), FDocument(new TMapDocum
     };
     // Typing in another field, or anywhere else, ends a run of typing.
     FFocusMoves = connect(qApp, &QApplication::focusChanged, FDetails, &TDetailPanel::EndRun);
+    FMapFile = std::make_unique<TMapFileCommands>(*this, *FDocument, *FDisplaySize, *FHints, FPagePath, FHotSpotsPictureSize,
+        TMapFileCommands::TLinks{
+            .NewHotSpot = [this](TShapeType shape, const QRect &bounds) { return NewHotSpotState(shape, bounds); },
+            .Name = [this] { return eName->text(); },
+            .PictureSize = [this] { return Image1->Picture().size(); }});
     SetUpAreaList();
     FFindings = std::make_unique<TFindingsView>(*lbMapCheck, *lMapCheck, *FDocument, *FHotSpots, FAreaList->Model(),
                                                 *ScrollBox1, *Image1);
