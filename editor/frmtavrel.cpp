@@ -2,11 +2,14 @@
 #include "editor/frmtavrel.h"
 
 #include "editor/accessibility.h"
+#include "editor/arealistview.h"
 #include "editor/detailpanel.h"
 #include "editor/displaysizefields.h"
+#include "editor/findingsview.h"
 #include "editor/hintpanel.h"
 #include "editor/hotspotlayer.h"
 #include "editor/keyboardtool.h"
+#include "editor/mapfilecommands.h"
 #include "editor/pictureopener.h"
 #include "editor/toolpictures.h"
 #include "editor/zoomcontrol.h"
@@ -17,7 +20,6 @@
 #include "model/mapreader.h"
 #include "model/shape.h"
 #include "platform/htmlhelp.h"
-#include "platform/tbusyindicator.h"
 #include "files/picture.h"
 #include "files/regularfile.h"
 #include "platform/tactionlist.h"
@@ -96,14 +98,20 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner), FDocument(new TMapDocum
     };
     // Typing in another field, or anywhere else, ends a run of typing.
     FFocusMoves = connect(qApp, &QApplication::focusChanged, FDetails, &TDetailPanel::EndRun);
+    FMapFile = std::make_unique<TMapFileCommands>(*this, *FDocument, *FDisplaySize, *FHints, FPagePath, FHotSpotsPictureSize,
+        TMapFileCommands::TLinks{
+            .NewHotSpot = [this](TShapeType shape, const QRect &bounds) { return NewHotSpotState(shape, bounds); },
+            .Name = [this] { return eName->text(); },
+            .PictureSize = [this] { return Image1->Picture().size(); }});
     SetUpAreaList();
+    FFindings = std::make_unique<TFindingsView>(*lbMapCheck, *lMapCheck, *FDocument, *FHotSpots, FAreaList->Model(),
+                                                *ScrollBox1, *Image1);
     FMapCheck = new TMapCheckRunner(*FDocument, MapChecker, this);
-    connect(FMapCheck, &TMapCheckRunner::Started, this, [this] {
-        if (!FCheckBusy)
-            FCheckBusy = new TBusyIndicator(this);
-        FCheckBusy->Begin(tr("Checking the map..."));
+    connect(FMapCheck, &TMapCheckRunner::Started, this, [this] { FFindings->CheckStarted(); });
+    connect(FMapCheck, &TMapCheckRunner::Checked, this, [this](const QVector<TFinding> &findings, const QVector<int> *judged) {
+        FFindings->Show(findings, judged);
+        emit MapChecked();
     });
-    connect(FMapCheck, &TMapCheckRunner::Checked, this, &Tfrmtavrel::ShowFindings);
     FormCreate();
 }
 

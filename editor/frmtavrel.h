@@ -21,7 +21,6 @@
 #include <optional>
 
 class QListWidgetItem;
-class TBusyIndicator;
 class TMapCheckRunner;
 class TActionList;
 class TAreaListView;
@@ -30,11 +29,12 @@ class TApplicationEvents;
 class TDisplaySizeFields;
 class THotSpot;
 class TDetailPanel;
+class TFindingsView;
+class TMapFileCommands;
 class TKeyboardTool;
 class TZoomControl;
 class TPictureOpener;
 class THotSpotLayer;
-struct TReadMap;
 struct TView;
 
 // The status bar's panels, left to right.
@@ -151,9 +151,6 @@ private:
     // Ctrl+click: the hotspot under `box` beneath the selected one, from the top again after
     // the lowest.
     void SelectBeneath(QPoint box);
-    // Replaces the map with one read from a page; false when the user keeps the current one.
-    // What the user should know of it is added to `notes`.
-    bool ReplaceMap(const TReadMap &map, const QString &pagePath, QStringList *notes);
     THotSpot *SelectedHotSpot() const;
     // Runs an undo or redo; the focus never lands in a text field by it.
     void KeepingFocusOutOfFields(const std::function<void()> &step);
@@ -162,7 +159,6 @@ private:
     void ShowSelected();
     // The command a Ctrl+key carries out where the focused control leaves the key alone.
     QAction *CommandForKey(int key) const;
-    QString ChooseMapFile(QFileDialog::AcceptMode mode);
     TOpenPictureDialog *MakeOpenPictureDialog();
 
     // Built when first used: it costs more than the rest of the dialog.
@@ -170,12 +166,8 @@ private:
 
     TActionList *ActionList1;
     TApplicationEvents *ApplicationEvents1;
-    // The map check's findings for the map as it is; `judged`, when given, the only areas whose
-    // findings may differ from those shown.
-    void ShowFindings(const QVector<TFinding> &findings, const QVector<int> *judged);
     TMapCheckRunner *FMapCheck = nullptr;
-    TBusyIndicator *FCheckBusy = nullptr; // a big map's check says it is still at work
-    QStringList FFindingsShown; // the findings listed, and a last line for how many in all
+    std::unique_ptr<TFindingsView> FFindings; // what the map check found, as shown
     // The page the map was last opened from or saved to; "" while there is none.
     QString FPagePath;
     std::unique_ptr<THintPanel> FHints;
@@ -192,6 +184,7 @@ private:
     QMetaObject::Connection FFocusMoves;
     std::unique_ptr<TKeyboardTool> FKeys; // the picture's own keys
     std::unique_ptr<TZoomControl> FZoom; // the picture shown at a zoom, with what lies on it
+    std::unique_ptr<TMapFileCommands> FMapFile; // Open Map and Save Map
 
     // The area list.
     void SetUpAreaList();
