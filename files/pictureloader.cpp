@@ -10,6 +10,7 @@
 #include <limits>
 
 struct TPictureLoader::TJob {
+    quint64 Number = 0; // tells a job from any before it, though it may live where one did
     TPageBlock File;
     std::atomic_bool Stop = false;
     TJfifTarget Target;
@@ -61,6 +62,7 @@ std::optional<QImage> TPictureLoader::Start(const QString &path, QString *whyNot
     job->Target.Size = picture.size();
     job->Target.Stop = &job->Stop;
     job->SinceReport.start();
+    job->Number = ++FJobsStarted;
     TJob *raw = job.get();
     job->Target.RowsDone = [this, raw] {
         // Each report costs the dialog a paint of the rows it brings, and the first rows the
@@ -69,8 +71,8 @@ std::optional<QImage> TPictureLoader::Start(const QString &path, QString *whyNot
         if (raw->SinceReport.elapsed() < 5 && rows < raw->Target.Size.height())
             return;
         raw->SinceReport.restart();
-        QMetaObject::invokeMethod(this, [this, raw, rows] {
-            if (FJob.get() == raw)
+        QMetaObject::invokeMethod(this, [this, number = raw->Number, rows] {
+            if (Current(number))
                 emit RowsArrived(rows);
         }, Qt::QueuedConnection);
     };
@@ -84,7 +86,12 @@ std::optional<QImage> TPictureLoader::Start(const QString &path, QString *whyNot
         job->Refusal = DecodeJfifInto({job->File.Data(), job->File.Size()}, job->Target);
         job->File = TPageBlock(); // the snapshot's memory goes as soon as it is read
     });
-    connect(FThread, &QThread::finished, this, &TPictureLoader::JobDone);
+    // A job's end is heard of at the event loop, maybe after Stop or a newer Start: a job may
+    // end while the next file is read, and disconnecting leaves what is on its way.
+    connect(FThread, &QThread::finished, this, [this, number = job->Number] {
+        if (Current(number))
+            JobDone();
+    });
     FThread->start();
     return picture;
 }
@@ -115,4 +122,9 @@ void TPictureLoader::JobDone()
         emit Refused(RefusalWords(*job->Refusal));
     else
         emit Finished();
+}
+
+bool TPictureLoader::Current(quint64 number) const
+{
+    return FJob && FJob->Number == number;
 }

@@ -39,6 +39,9 @@ signals:
 private:
     struct TJob;
     void JobDone();
+    // Whether the job numbered `number` is the one under way.
+    bool Current(quint64 number) const;
     std::shared_ptr<TJob> FJob;
     QThread *FThread = nullptr;
+    quint64 FJobsStarted = 0;
 };

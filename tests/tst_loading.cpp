@@ -5,6 +5,7 @@
 #include "editortest.h"
 #include "editor/hotspot.h"
 #include "files/picture.h"
+#include "files/pictureloader.h"
 #include "platform/tbusyindicator.h"
 #include "platform/tstatusbar.h"
 
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 // Grainy enough that decoding it takes a while.
@@ -40,6 +42,7 @@ private slots:
     void cleanup();
     void drawnWhileLoadingStaysWhereDrawn();
     void newerPictureWins();
+    void aDecodingEndedBeforeTheNextIsForgotten();
     void refusedAsBefore_data();
     void refusedAsBefore();
     void busyCursorThenNote();
@@ -116,7 +119,10 @@ void TestLoading::drawnWhileLoadingStaysWhereDrawn()
 void TestLoading::newerPictureWins()
 {
     TImage *image = Form->Image1;
-    QSignalSpy loaded(image, &TImage::OnLoaded);
+    // On a busy machine the big one may be whole before the small one is chosen; once the
+    // small one is shown, nothing may say it was loaded.
+    QVector<QSize> loadedAt;
+    connect(image, &TImage::OnLoaded, this, [&] { loadedAt.append(image->Picture().size()); });
     ChooseFileThrough(Form, "actOpenImage", Big);
     QVERIFY(image->Loading());
     // A file that does not load leaves the decoding alone...
@@ -128,8 +134,33 @@ void TestLoading::newerPictureWins()
     QVERIFY(!image->Loading());
     QCOMPARE(image->Picture().size(), QSize(30, 20));
     QTest::qWait(300);
-    QCOMPARE(loaded.size(), 0);
+    QVERIFY(!loadedAt.contains(QSize(30, 20)));
     QCOMPARE(image->Picture().size(), QSize(30, 20));
+}
+
+// The older decoding ends while the next picture is being read, before the event loop has heard
+// of its end: that end, still on its way, is not the next one's.
+void TestLoading::aDecodingEndedBeforeTheNextIsForgotten()
+{
+    const QString jpeg = File("small.jpg", SmallJpeg);
+    TPictureLoader loader;
+    QSignalSpy finished(&loader, &TPictureLoader::Finished);
+    for (const QString &next : {Small, jpeg}) { // decoded on the spot, and on a thread again
+        std::optional<QImage> older = loader.Start(jpeg); // the decoder writes into it
+        QVERIFY(older);
+        QVERIFY(loader.Busy());
+        // Waited for without the event loop, which would hear of its end.
+        for (int i = 0; i < 1000 && loader.RowsReady() < 200; ++i)
+            QThread::msleep(10);
+        QCOMPARE(loader.RowsReady(), 200);
+        QThread::msleep(50); // and its thread ends
+        std::optional<QImage> newer = loader.Start(next);
+        QVERIFY(newer);
+        QTest::qWait(100);
+        QCOMPARE(finished.size(), next == jpeg ? 1 : 0);
+        QVERIFY(!loader.Busy());
+        finished.clear();
+    }
 }
 
 void TestLoading::refusedAsBefore_data()
