@@ -176,16 +176,17 @@ QByteArray RewrittenArea(const TPageEditor &editor, const TAreaValues &area, con
     return text + editor.Enc(">");
 }
 
-// Sources that can be trusted: each names a held area of this map, once, in the page's order.
+// Sources that can be trusted: each names a held area of this map, once; the area list may have
+// put them in another order.
 bool SourcesFit(const TMapValues &map, const QVector<std::optional<TAreaValues>> &held)
 {
-    int last = -1;
+    QVector<bool> named(held.size(), false);
     for (const TAreaValues &area : map.Areas) {
         if (area.Source < 0)
             continue;
-        if (area.Source <= last || area.Source >= held.size() || !held[area.Source])
+        if (area.Source >= held.size() || !held[area.Source] || named[area.Source])
             return false;
-        last = area.Source;
+        named[area.Source] = true;
     }
     return true;
 }
@@ -222,6 +223,15 @@ void EditAreas(TPageEditor &editor, const THtmlPage &page, const TPageMap &pageM
     const auto afterLine = editor.Lines().Indentation(lineUp.Begin);
     const QByteArray eol = editor.Enc(page.LineEnd);
 
+    // The kept areas' tags, in the page's order, take the kept areas in the map's order: a
+    // reordered area moves whole, its bytes and the attributes Tavrel does not write with it,
+    // and an area that stays in its place is left alone.
+    QVector<int> places;
+    for (int n = 0; n < held.size(); ++n)
+        if (kept[n])
+            places.append(n);
+    int nextPlace = 0;
+
     QVector<QByteArray> pending; // new areas waiting for the next kept one, or the end
     for (const TAreaValues &area : map.Areas) {
         const int n = source(area);
@@ -229,7 +239,8 @@ void EditAreas(TPageEditor &editor, const THtmlPage &page, const TPageMap &pageM
             pending.append(RewrittenArea(editor, area, scale, nullptr));
             continue;
         }
-        const TPageRange tag = pageMap.Areas[n].Tag;
+        const int place = places[nextPlace++];
+        const TPageRange tag = pageMap.Areas[place].Tag;
         if (!pending.isEmpty()) { // before this kept area, each on a line of its own if it has one
             const auto line = editor.Lines().Indentation(tag.Begin);
             const QByteArray separator = line ? eol + editor.Enc(line->second) : QByteArray();
@@ -239,7 +250,10 @@ void EditAreas(TPageEditor &editor, const THtmlPage &page, const TPageMap &pageM
             editor.Insert(tag.Begin, text);
             pending.clear();
         }
-        if (!(area == *held[n]))
+        const bool same = area == *held[n];
+        if (place != n)
+            editor.Replace(tag, same ? editor.Bytes(pageMap.Areas[n].Tag) : RewrittenArea(editor, area, scale, &pageMap.Areas[n]));
+        else if (!same)
             editor.Replace(tag, RewrittenArea(editor, area, scale, &pageMap.Areas[n]));
     }
     if (!pending.isEmpty()) {

@@ -1,5 +1,6 @@
-// Writes what Save Map makes of a page after typical edits, for comparing what a browser builds
-// from the page before and after: browserpages PAGE OUT. Prints how many areas the map gained.
+// Writes what Save Map makes of a page after typical edits (a nudge, a deletion, a reorder, a new
+// area), for comparing what a browser builds from the page before and after: browserpages PAGE
+// OUT. Prints how many areas the map gained.
 #include "files/mapfile.h"
 #include "model/mapreader.h"
 #include "model/mapsave.h"
@@ -27,6 +28,8 @@ int main(int argc, char **argv)
         map.Areas.removeLast();
         --gained;
     }
+    if (map.Areas.size() >= 2) // a reorder in the area list
+        map.Areas.move(0, map.Areas.size() - 1);
     map.Areas.append({stCircle, QRect(0, 0, 10, 10), "added.html", "", "Added"}); // a new area
     const TSavePlan plan = PlanMapSave(page, map);
     if (plan.Action != TSaveAction::UpdateInPage || !SaveTextFile(QString::fromLocal8Bit(argv[2]), plan.Text, &error))

@@ -332,6 +332,23 @@ void TestMapPage::saveIntoPages_data()
                       "\t<AREA SHAPE=\"CIRCLE\" COORDS=\"5,5,5\" HREF=\"added.html\">\n</map>\n")
         << QByteArray("m");
 
+    // Reordered in the area list: each area's tag moves whole, with what Tavrel does not write.
+    TMapValues reordered = Opened(three);
+    reordered.Areas.move(2, 0);
+    QTest::newRow("areas reordered") << three << reordered
+        << QByteArray("<map name=m>\n\t<area coords=2,2,3,3 href=old.html class=c data-x=\"1\">\n\t<area coords=0,0,1,1 href=keep.html>\n"
+                      "\t<area coords=1,1,2,2 href=gone.html>\n\t<area shape=poly coords=1,2,3,4,5,6>\n</map>\n")
+        << QByteArray("m");
+    reordered.Areas.removeLast();
+    reordered.Areas[0].URL = "new.html";
+    reordered.Areas.insert(1, {stCircle, QRect(0, 0, 10, 10), "added.html", "", ""});
+    QTest::newRow("areas reordered, changed, removed, added between")
+        << three << reordered
+        << QByteArray("<map name=m>\n\t<AREA SHAPE=\"RECT\" COORDS=\"2,2,3,3\" HREF=\"new.html\" class=c data-x=\"1\">\n"
+                      "\t<AREA SHAPE=\"CIRCLE\" COORDS=\"5,5,5\" HREF=\"added.html\">\n\t<area coords=0,0,1,1 href=keep.html>\n"
+                      "\t<area shape=poly coords=1,2,3,4,5,6>\n</map>\n")
+        << QByteArray("m");
+
     const QByteArray inline_ = "<map name=m>\n<area coords=0,0,1,1 href=a>\n<area coords=1,1,2,2 href=b>\n<area coords=2,2,3,3 href=c></map>\n";
     TMapValues removed = Opened(inline_);
     removed.Areas.remove(1, 2);
