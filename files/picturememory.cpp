@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 #include <utility>
 
 #if __has_include(<sys/mman.h>)
@@ -132,17 +133,21 @@ TPrefaulter::TPrefaulter(unsigned char *data, std::size_t bytes)
 #if defined(TAVREL_HAVE_MMAP) && defined(MADV_POPULATE_WRITE)
     if (!data || bytes == 0)
         return;
-    FThread = std::thread([this, data, bytes] {
+    try {
+        FThread = std::thread([this, data, bytes] {
 #ifdef SCHED_IDLE
-        // The decoder and the dialog's painting come first; this takes what is left of a core.
-        const sched_param none{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+            // The decoder and the dialog's painting come first; this takes what is left of a core.
+            const sched_param none{};
+            pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
 #endif
-        constexpr std::size_t Step = LargePage; // each step short, as it may be waited for
-        for (std::size_t at = 0; at < bytes && !FEnough.load(std::memory_order_relaxed); at += Step)
-            if (::madvise(data + at, std::min(Step, bytes - at), MADV_POPULATE_WRITE) != 0)
-                break; // an older kernel: the writer faults them in itself, as it always did
-    });
+            constexpr std::size_t Step = LargePage; // each step short, as it may be waited for
+            for (std::size_t at = 0; at < bytes && !FEnough.load(std::memory_order_relaxed); at += Step)
+                if (::madvise(data + at, std::min(Step, bytes - at), MADV_POPULATE_WRITE) != 0)
+                    break; // an older kernel: the writer faults them in itself, as it always did
+        });
+    } catch (const std::system_error &) {
+        // No thread to be had: the writer faults the pages in itself.
+    }
 #else
     (void)data;
     (void)bytes;
