@@ -12,7 +12,8 @@ int main(int argc, char **argv)
     form.eName->setText("doors");
     form.show();
     form.activateWindow();
-    if (!QTest::qWaitForWindowExposed(&form))
+    // A sanitizer build on a busy machine can take many seconds to get here and be shown.
+    if (!QTest::qWaitForWindowExposed(&form, 60000))
         return 1;
     form.ScrollBox1->setFocus();
     QTest::keyClick(form.ScrollBox1, Qt::Key_Insert);

@@ -16,7 +16,7 @@ EXPECTED = [
 ]
 
 
-def find_app(name, seconds=20):
+def find_app(name, seconds=80):  # a sanitizer build on a busy machine is slow to start
     deadline = time.time() + seconds
     while time.time() < deadline:
         for app in pyatspi.Registry.getDesktop(0):

@@ -7,19 +7,27 @@ for tool in Xvfb dbus-run-session /usr/libexec/at-spi-bus-launcher; do
 done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
 dir=$(mktemp -d)
-trap 'kill $xvfb 2>/dev/null; rm -rf "$dir"' EXIT
+# Xvfb is waited for as it goes: one still going removes its display's socket after the next
+# Xvfb has taken that display over.
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$dir"' EXIT
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
 xvfb=$!
 for i in $(seq 50); do [ -s "$dir/display" ] && break; sleep 0.1; done
 [ -s "$dir/display" ] || { echo "SKIP: Xvfb did not start"; exit 77; }
-export DISPLAY=":$(cat "$dir/display")" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+display=$(cat "$dir/display")
+# The display is ours once its socket is there and its lock names our Xvfb.
+for i in $(seq 50); do
+    [ -S "/tmp/.X11-unix/X$display" ] && grep -qw "$xvfb" "/tmp/.X$display-lock" 2>/dev/null && break
+    sleep 0.1
+done
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 export DIALOG="$dialog" READER="$reader"
 # Everything started here writes to a file, not to the test runner's pipe, which a leftover
 # bus daemon would otherwise hold open.
 dbus-run-session -- sh -c '
     "$DIALOG" >/dev/null 2>&1 &
     pid=$!
-    timeout 60 /usr/bin/python3 "$READER" a11y_dialog
+    timeout 100 /usr/bin/python3 "$READER" a11y_dialog
     status=$?
     kill $pid 2>/dev/null
     exit $status' >"$dir/out" 2>&1 </dev/null
