@@ -42,6 +42,20 @@ std::unique_ptr<Tfrmtavrel> OpenEditor(int pictureSide, int hotSpots)
 
 QWindow *Window(Tfrmtavrel &form) { return form.windowHandle(); }
 
+// The yardstick for what Qt spends on sibling widgets as such: bare widgets where hotspots
+// `from` to `to` of the grid would be, above the hotspots and under the handle, as those would.
+void AddBareSiblings(Tfrmtavrel &form, int from, int to)
+{
+    QWidget *parent = form.Handle1->parentWidget();
+    for (int i = from; i < to; ++i) {
+        auto *bare = new QWidget(parent);
+        bare->setGeometry(QRect(form.Image1->mapTo(parent, QPoint(10 + (i % 50) * 8, 10 + (i / 50) * 8)), QSize(8, 8)));
+        bare->show();
+    }
+    form.Handle1->raise();
+    QCoreApplication::processEvents();
+}
+
 // Runs the event loop until the editor has nothing left to do: every repaint made and, when the
 // map changed since `revision`, the map check done and shown.
 void UntilIdle(Tfrmtavrel &form, quint64 revision)
@@ -133,15 +147,24 @@ void HandleDragStep(benchmark::State &state)
     QTest::mouseRelease(window, Qt::LeftButton, {}, InWindow(*form, form->Handle1, {100, 100}));
 }
 
+// Arguments: the hotspots; where the two hovered lie in the stacking, 0 the lowest, under every
+// other, 1 the highest; and the bare sibling widgets above them. Qt finds the widget under the
+// pointer by asking each sibling from the top down, so the lowest pair shows that search, the
+// highest what the editor adds, and bare siblings what the search costs without hotspots.
 void Hover(benchmark::State &state)
 {
-    auto form = OpenEditor(800, int(state.range(0)));
+    const int count = int(state.range(0));
+    auto form = OpenEditor(800, count);
+    AddBareSiblings(*form, count, count + int(state.range(2)));
     Settle(*form);
     QWindow *window = Window(*form);
+    // The grid's place of the first of the pair.
+    const int first = state.range(1) ? count - 2 : 0;
+    const QPoint corner(10 + (first % 50) * 8, 10 + (first / 50) * 8);
     int i = 0;
     for (auto _ : state) {
         // From hotspot to hotspot, each read out in the status bar.
-        const QPoint spot = InWindow(*form, form->Image1, (i++ & 1) ? QPoint(13, 13) : QPoint(21, 13));
+        const QPoint spot = InWindow(*form, form->Image1, corner + ((i++ & 1) ? QPoint(3, 3) : QPoint(11, 3)));
         const quint64 revision = form->Document().Revision();
         QTest::mouseMove(window, spot);
         UntilIdle(*form, revision);
@@ -178,10 +201,13 @@ void KeyInURL(benchmark::State &state)
     }
 }
 
-// An arrow key on the handle of a selected hotspot, and Ctrl+Z of such a nudge.
+// An arrow key on the handle of a selected hotspot, and Ctrl+Z of such a nudge; the third
+// argument, bare sibling widgets above the hotspots, as for Hover: a moved widget has Qt work
+// out again what its siblings cover, and walk them to repaint.
 void NudgeAndUndo(benchmark::State &state)
 {
     auto form = OpenEditor(800, int(state.range(0)));
+    AddBareSiblings(*form, int(state.range(0)), int(state.range(0) + state.range(2)));
     const bool undo = state.range(1) != 0;
     QTest::mouseClick(Window(*form), Qt::LeftButton, {}, InWindow(*form, form->Image1, {13, 13}));
     Settle(*form);
@@ -282,12 +308,14 @@ BENCHMARK(FirstZoomOut)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(be
 BENCHMARK(RubberBandMove)->Args({400, 0})->Args({8000, 0})->Args({8000, -3})->Args({8000, 3})->Unit(benchmark::kMicrosecond);
 BENCHMARK(ZoomStep)->Args({0, 0})->Args({2, -3})->Args({2, 2})->Args({2, 0})->Args({1, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(HandleDragStep)->Arg(400)->Arg(8000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Hover)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Hover)->Args({20, 0, 0})->Args({2000, 0, 0})->Args({20, 0, 1980})->Args({20, 1, 0})->Args({2000, 1, 0})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(Click)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(KeyInURL)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SelectRow)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReorderArea)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(NudgeAndUndo)->Args({20, 0})->Args({2000, 0})->Args({20, 1})->Args({2000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(NudgeAndUndo)->Args({20, 0, 0})->Args({2000, 0, 0})->Args({20, 0, 1980})->Args({20, 1, 0})->Args({2000, 1, 0})
+    ->Args({20, 1, 1980})->Unit(benchmark::kMicrosecond);
 
 int ShowDialogOnceIfAsked(int argc, char **argv); // bench_dialog.cpp
 int OpenPictureOnceIfAsked(int argc, char **argv); // bench_picture.cpp

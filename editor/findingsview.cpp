@@ -56,8 +56,8 @@ void TFindingsView::List(const QVector<TFinding> &findings)
     const qsizetype listed = std::min<qsizetype>(findings.size(), MaxListed);
     QStringList texts;
     texts.reserve(listed + 1);
-    for (const TFinding &finding : findings.first(listed))
-        texts << finding.Text;
+    for (qsizetype i = 0; i < listed; ++i) // first(n) would copy them
+        texts << findings[i].Text;
     texts << QString::number(findings.size());
     if (texts == FShown)
         return;

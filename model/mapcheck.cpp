@@ -557,15 +557,16 @@ bool RecheckMap(const TMapValues &given, const QVector<TAreaChange> &changes, QV
     const TJudge judge(map, scale.Scales());
     const int count = int(map.Areas.size());
     // The boxes of every pixel an area may reach, a little large, to pass over the areas far
-    // away without working out their pixels.
-    const auto rough = [](const TAreaValues &area) {
-        const QRect b = area.ImageBounds.normalized();
-        return TBox{qint64(b.x()) - 2, qint64(b.y()) - 2, qint64(b.x()) + b.width() + 2, qint64(b.y()) + b.height() + 2};
-    };
+    // away without working out their pixels. Made once: they are looked through several times.
+    std::vector<TBox> rough(static_cast<size_t>(count));
+    for (int j = 0; j < count; ++j) {
+        const QRect b = map.Areas[j].ImageBounds.normalized();
+        rough[size_t(j)] = {qint64(b.x()) - 2, qint64(b.y()) - 2, qint64(b.x()) + b.width() + 2, qint64(b.y()) + b.height() + 2};
+    }
     const auto piecesMeeting = [&](const TBox &near, int from, int to) {
         std::vector<TPiece> found;
         for (int j = from; j < to; ++j)
-            if (!(rough(map.Areas[j]) & near).IsEmpty())
+            if (!(rough[size_t(j)] & near).IsEmpty())
                 if (std::optional<TPiece> piece = judge.PieceOf(j); piece && !(piece->Reached & near).IsEmpty())
                     found.push_back(*piece);
         return found;
