@@ -58,6 +58,13 @@ Tfrmtavrel::Tfrmtavrel(QWidget *owner) : QDialog(owner), FDocument(new TMapDocum
             Handle1->Follow();
         }
     });
+    // A hotspot that goes from under the pointer, deleted or undone, takes its read-out along.
+    const auto readOutGone = [this] {
+        if (!FReadOut)
+            StatusBar1->setPanelText(HotSpotPanel, QString());
+    };
+    connect(FDocument, &TMapDocument::AreaRemoved, this, readOutGone);
+    connect(FDocument, &TMapDocument::AreasReset, this, readOutGone);
     connect(FDocument, &TMapDocument::PropertiesChanged, this, &Tfrmtavrel::ShowProperties);
     connect(FDocument, &TMapDocument::PictureExchanged, this, [this](QImage &picture) {
         QImage shown = Image1->Picture();

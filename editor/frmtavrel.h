@@ -185,6 +185,7 @@ private:
     std::unique_ptr<TKeyboardTool> FKeys; // the picture's own keys
     std::unique_ptr<TZoomControl> FZoom; // the picture shown at a zoom, with what lies on it
     std::unique_ptr<TMapFileCommands> FMapFile; // Open Map and Save Map
+    QPointer<THotSpot> FReadOut; // the hotspot the status bar reads out
 
     // The area list.
     void SetUpAreaList();

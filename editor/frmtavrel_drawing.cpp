@@ -147,6 +147,7 @@ void Tfrmtavrel::Handle1MouseMove(QObject *Sender, Qt::KeyboardModifiers, QPoint
         const QByteArray readOut = FormatIfNotEmpty(" URL [%s]", spot->URL) + ' '
             + FormatIfNotEmpty(" TARGET [%s]", spot->Target) + ' ' + FormatIfNotEmpty(" TITLE [%s]", spot->Title);
         StatusBar1->setPanelText(HotSpotPanel, FromAnsi(readOut));
+        FReadOut = spot;
     }
     StatusBar1->setPanelText(PointerPanel, QString());
 }

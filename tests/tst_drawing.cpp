@@ -42,6 +42,7 @@ private slots:
     void scrollingKeepsTheMarkup();
     void readOuts_data();
     void readOuts();
+    void readOutGoesWithItsHotSpot();
     void bandLeavesNoTrace_data();
     void bandLeavesNoTrace();
 
@@ -540,6 +541,24 @@ void TestDrawing::readOuts()
     QTest::mouseMove(Form->ScrollBox1->viewport(), {450, 350}); // past the picture
     QCOMPARE(panel(1), QString());
     QCOMPARE(panel(2), QString());
+}
+
+void TestDrawing::readOutGoesWithItsHotSpot()
+{
+    const auto panel = [this] { return Form->StatusBar1->panelText(2); };
+    Form->resize(900, 700);
+    DragOn(Form->Image1, {20, 30}, {80, 70});
+    DragOn(Form->Image1, {120, 30}, {180, 70});
+    Form->HotSpots()[0]->URL = "a.html";
+    QTest::mouseMove(Form->HotSpots()[0], {5, 5});
+    QCOMPARE(panel(), QStringLiteral(" URL [a.html]  "));
+
+    Form->actUndo->trigger(); // another hotspot goes: the read-out stays
+    QCOMPARE(Form->HotSpots().size(), 1);
+    QCOMPARE(panel(), QStringLiteral(" URL [a.html]  "));
+    Form->actUndo->trigger(); // the one under the pointer goes
+    QVERIFY(Form->HotSpots().isEmpty());
+    QCOMPARE(panel(), QString());
 }
 
 void TestDrawing::bandLeavesNoTrace_data()
