@@ -119,17 +119,22 @@ void TestLoading::drawnWhileLoadingStaysWhereDrawn()
 void TestLoading::newerPictureWins()
 {
     TImage *image = Form->Image1;
-    // On a busy machine the big one may be whole before the small one is chosen; once the
-    // small one is shown, nothing may say it was loaded.
     QVector<QSize> loadedAt;
     connect(image, &TImage::OnLoaded, this, [&] { loadedAt.append(image->Picture().size()); });
+    // A file that does not load leaves the decoding alone: the big one still comes whole, however
+    // long the refusal took.
     ChooseFileThrough(Form, "actOpenImage", Big);
     QVERIFY(image->Loading());
-    // A file that does not load leaves the decoding alone...
-    const QString refused = File("refused.jpg", SmallJpeg.left(SmallJpeg.size() / 2));
-    ChooseFileThrough(Form, "actOpenImage", refused);
+    ChooseFileThrough(Form, "actOpenImage", File("refused.jpg", SmallJpeg.left(SmallJpeg.size() / 2)));
+    QTRY_VERIFY_WITH_TIMEOUT(!image->Loading(), 60'000);
+    QVERIFY(loadedAt.contains(QSize(4000, 3000)));
+    QCOMPARE(image->Picture().size(), QSize(4000, 3000));
+
+    // One that loads ends it. On a busy machine the big one may be whole before the small one is
+    // chosen; once the small one is shown, nothing may say it was loaded.
+    loadedAt.clear();
+    ChooseFileThrough(Form, "actOpenImage", Big);
     QVERIFY(image->Loading());
-    // ...one that loads ends it.
     ChooseFileThrough(Form, "actOpenImage", Small);
     QVERIFY(!image->Loading());
     QCOMPARE(image->Picture().size(), QSize(30, 20));
