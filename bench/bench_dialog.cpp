@@ -2,6 +2,7 @@
 // first time in a process (fresh processes, each showing one) and later times. Also what it
 // built on the way that nobody has used yet.
 #include "editor/frmtavrel.h"
+#include "editor/warmup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,12 +32,16 @@ double ShowDialogOnce()
     return seconds;
 }
 
-// Each iteration a new process of this program, which shows the dialog once and prints the time.
+// Each iteration a new process of this program, which shows the dialog once and prints the time;
+// with 1, after the warm-up the plug-in does while the host is idle.
 void DialogShownFirst(benchmark::State &state)
 {
+    QStringList arguments{QStringLiteral("--show-dialog-once")};
+    if (state.range(0))
+        arguments << QStringLiteral("--warm-up");
     for (auto _ : state) {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--show-dialog-once")});
+        child.start(QCoreApplication::applicationFilePath(), arguments);
         if (!child.waitForFinished(30000) || child.exitCode() != 0) {
             state.SkipWithError("the child process failed");
             return;
@@ -65,9 +70,13 @@ int ShowDialogOnceIfAsked(int argc, char **argv)
     host.show();
     (void)QTest::qWaitForWindowExposed(&host);
     QCoreApplication::processEvents();
+    if (argc > 2 && qstrcmp(argv[2], "--warm-up") == 0) {
+        WarmUpDialog();
+        QCoreApplication::processEvents();
+    }
     std::printf("%.6f\n", ShowDialogOnce());
     return 0;
 }
 
-BENCHMARK(DialogShownFirst)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(DialogShownFirst)->Arg(0)->Arg(1)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(DialogShownLater)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);

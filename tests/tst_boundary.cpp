@@ -138,6 +138,8 @@ private slots:
     // Only meaningful before any PluginInit in this process: keep them first.
     void clickWithoutHostDoesNothing();
     void describeIsTheSameBeforeAndAfterInit();
+    // Only meaningful before any PluginClick in this process.
+    void idleHostReadiesFirstDialogUnseen();
 
     void initCaptionsTheMenuItemOnly();
     void latestInitWins();
@@ -163,6 +165,7 @@ private:
     bool runEditor(RecordingHost &host, const std::function<void(QWidget *)> &drive)
     {
         initPlugin(&host);
+        m_clickCalled = true;
         TestSupport::ModalDriver<> editor(kDialog, drive);
         m_pluginClick();
         return editor.ran();
@@ -178,6 +181,7 @@ private:
     TPluginInit m_pluginInit = nullptr;
     TPluginDescribe m_pluginDescribe = nullptr;
     bool m_initCalled = false;
+    bool m_clickCalled = false;
     QAction m_menuItem;
     QTemporaryDir m_dir;
     QString m_picture;
@@ -247,6 +251,42 @@ void tst_Boundary::describeIsTheSameBeforeAndAfterInit()
     QByteArray after;
     m_pluginDescribe(after);
     QCOMPARE(after, before);
+}
+
+// Notes what happens to dialogs of the editor anywhere in the application.
+class DialogWatch : public QObject {
+public:
+    DialogWatch() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->objectName() == kDialog) {
+            made += event->type() == QEvent::Polish;
+            shown += event->type() == QEvent::Show;
+        }
+        return false;
+    }
+    int made = 0;
+    int shown = 0;
+};
+
+// The first dialog of a process is made once ahead, while the host idles after PluginInit: it
+// is painted off the screen, never shown, and nothing of it stays.
+void tst_Boundary::idleHostReadiesFirstDialogUnseen()
+{
+    if (m_clickCalled)
+        QSKIP("PluginClick already ran in this process");
+    const qsizetype widgets = QApplication::allWidgets().size();
+    DialogWatch watch;
+    RecordingHost host;
+    if (!m_initCalled)
+        initPlugin(&host);
+    QTRY_COMPARE_WITH_TIMEOUT(watch.made, 1, 20000);
+    QCOMPARE(watch.shown, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(QApplication::allWidgets().size(), widgets);
+    initPlugin(&host); // once a process, however often the host calls
+    QTest::qWait(1000);
+    QCOMPARE(watch.made, 1);
 }
 
 void tst_Boundary::initCaptionsTheMenuItemOnly()

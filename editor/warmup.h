@@ -1,0 +1,7 @@
+// Getting the first dialog of a process ready ahead of the user.
+#pragma once
+
+// Makes a dialog nobody sees, paints it once off the screen and frees it. The first dialog of a
+// process otherwise pays alone for Qt's first-time work (fonts at new sizes, the style's
+// pictures, text layout) and ours (the tool pictures): about three times a later one.
+void WarmUpDialog();
