@@ -180,14 +180,16 @@ void JfifQtReaderPresized(benchmark::State &state)
     }
 }
 
-// The decoder's own speed: libjpeg-turbo, BGRX, every row into the same one.
-void DecoderFloor(benchmark::State &state, const QString &path, unsigned scaleDenominator = 1)
+// The decoder's own speed: libjpeg-turbo, BGRX, every row into the same one; or, with
+// `wholePicture`, each row into its place in one picture, kept from one decoding to the next so
+// that only its first decoding pays for fresh memory.
+void DecoderFloor(benchmark::State &state, const QString &path, unsigned scaleDenominator = 1, bool wholePicture = false)
 {
     std::vector<uchar> file;
     ReadInto(path, file);
     std::vector<uchar> row;
-    TFaultCounter faults(state);
-    for (auto _ : state) {
+    std::vector<uchar> picture;
+    const auto decode = [&] {
         jpeg_decompress_struct info{};
         jpeg_error_mgr errors{};
         info.err = jpeg_std_error(&errors);
@@ -197,18 +199,28 @@ void DecoderFloor(benchmark::State &state, const QString &path, unsigned scaleDe
         info.out_color_space = JCS_EXT_BGRX;
         info.scale_denom = scaleDenominator;
         jpeg_start_decompress(&info);
-        row.resize(size_t(info.output_width) * 4);
-        JSAMPROW rows[1] = {row.data()};
-        while (info.output_scanline < info.output_height)
+        const size_t stride = size_t(info.output_width) * 4;
+        row.resize(stride);
+        if (wholePicture)
+            picture.resize(stride * info.output_height);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW rows[1] = {wholePicture ? picture.data() + stride * info.output_scanline : row.data()};
             jpeg_read_scanlines(&info, rows, 1);
+        }
         jpeg_finish_decompress(&info);
         jpeg_destroy_decompress(&info);
         benchmark::DoNotOptimize(row.data());
-    }
+        benchmark::DoNotOptimize(picture.data());
+    };
+    decode(); // untimed: the memory is touched before
+    TFaultCounter faults(state);
+    for (auto _ : state)
+        decode();
 }
 
 void JfifDecoderFloor(benchmark::State &state) { DecoderFloor(state, Fixtures().jfif); }
 void BigJfifDecoderFloor(benchmark::State &state) { DecoderFloor(state, Fixtures().bigJfif); }
+void BigJfifDecoderFloorWhole(benchmark::State &state) { DecoderFloor(state, Fixtures().bigJfif, 1, true); }
 // libjpeg-turbo's own reduced decoding, an eighth of each side: what a preview of the whole
 // picture would cost. Every coefficient is still read from the file.
 void BigJfifEighthDecode(benchmark::State &state) { DecoderFloor(state, Fixtures().bigJfif, 8); }
@@ -395,6 +407,7 @@ int OpenPictureOnceIfAsked(int argc, char **argv)
 }
 
 BENCHMARK(BigJfifDecoderFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BigJfifDecoderFloorWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BigJfifEighthDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BigJfifOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BigJfifOnScreen)->Arg(0)->Arg(1)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
