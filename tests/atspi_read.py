@@ -38,7 +38,7 @@ def main():
     app = find_app(sys.argv[1])
     if app is None:
         print("the editor never appeared on the accessibility bus")
-        return 1
+        return 2
     nodes = [(n.getRoleName(), n.name or "", n) for n in walk(app)]
     failed = 0
     for role, name in EXPECTED:
