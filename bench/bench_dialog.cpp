@@ -3,6 +3,7 @@
 // built on the way that nobody has used yet.
 #include "editor/frmtavrel.h"
 #include "editor/warmup.h"
+#include "faults.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,9 +17,14 @@
 
 namespace {
 
-// Wall time, in seconds, to make the dialog, show it and have its first paint done.
-double ShowDialogOnce()
+struct TShown {
+    double Seconds = 0; // wall time to make the dialog, show it and have its first paint done
+    long Faults = 0;    // pages the kernel handed over meanwhile, fresh or not yet mapped
+};
+
+TShown ShowDialogOnce()
 {
+    const long faults = MinorFaults();
     QElapsedTimer clock;
     clock.start();
     auto form = std::make_unique<Tfrmtavrel>();
@@ -26,10 +32,10 @@ double ShowDialogOnce()
     form->show();
     (void)QTest::qWaitForWindowExposed(form.get());
     QCoreApplication::processEvents();
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    const TShown shown{double(clock.nsecsElapsed()) / 1e9, MinorFaults() - faults};
     form.reset();
     QCoreApplication::processEvents();
-    return seconds;
+    return shown;
 }
 
 // Each iteration a new process of this program, which shows the dialog once and prints the time;
@@ -39,22 +45,33 @@ void DialogShownFirst(benchmark::State &state)
     QStringList arguments{QStringLiteral("--show-dialog-once")};
     if (state.range(0))
         arguments << QStringLiteral("--warm-up");
+    double faults = 0;
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), arguments);
-        if (!child.waitForFinished(30000) || child.exitCode() != 0) {
+        const QList<QByteArray> printed = child.waitForFinished(30000) && child.exitCode() == 0
+            ? child.readAllStandardOutput().trimmed().split(' ')
+            : QList<QByteArray>();
+        if (printed.size() != 2) {
             state.SkipWithError("the child process failed");
             return;
         }
-        state.SetIterationTime(child.readAllStandardOutput().trimmed().toDouble());
+        state.SetIterationTime(printed[0].toDouble());
+        faults += printed[1].toDouble();
     }
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
 void DialogShownLater(benchmark::State &state)
 {
     ShowDialogOnce(); // the process's first
-    for (auto _ : state)
-        state.SetIterationTime(ShowDialogOnce());
+    double faults = 0;
+    for (auto _ : state) {
+        const TShown shown = ShowDialogOnce();
+        state.SetIterationTime(shown.Seconds);
+        faults += double(shown.Faults);
+    }
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
 } // namespace
@@ -74,7 +91,8 @@ int ShowDialogOnceIfAsked(int argc, char **argv)
         WarmUpDialog();
         QCoreApplication::processEvents();
     }
-    std::printf("%.6f\n", ShowDialogOnce());
+    const TShown shown = ShowDialogOnce();
+    std::printf("%.6f %ld\n", shown.Seconds, shown.Faults);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "editor/pictureopener.h"
 #include "files/picture.h"
 #include "files/picturememory.h"
+#include "faults.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,7 +29,6 @@
 #include <fcntl.h>
 #include <gif_lib.h>
 #include <jpeglib.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -117,13 +117,6 @@ void ReadInto(const QString &path, std::vector<uchar> &buffer)
     if (pread(fd, buffer.data(), buffer.size(), 0) != ssize_t(buffer.size()))
         qFatal("cannot read %s", qPrintable(path));
     ::close(fd);
-}
-
-long MinorFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
 }
 
 // Page faults per iteration, reported beside the time.
