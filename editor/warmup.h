@@ -3,5 +3,5 @@
 
 // Makes a dialog nobody sees, paints it once off the screen and frees it. The first dialog of a
 // process otherwise pays alone for Qt's first-time work (fonts at new sizes, the style's
-// pictures, text layout) and ours (the tool pictures): about three times a later one.
+// pictures, text layout) and ours (the tool pictures): several times a later one.
 void WarmUpDialog();

@@ -52,7 +52,7 @@ TAVREL_EXPORT void TAVREL_CALL PluginInit(TPluginHost *host, TMenuItem *menuItem
     Host = host;
     if (menuItem)
         menuItem->setText(QStringLiteral("&Tavrel"));
-    // Waiting for a first dialog costs three times a later one: the host's idle time pays instead.
+    // A first dialog costs several times a later one: the host's idle time pays instead.
     ScheduleWarmUp();
 }
 
