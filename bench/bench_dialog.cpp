@@ -27,8 +27,7 @@ TShown ShowDialogOnce()
     const long faults = MinorFaults();
     QElapsedTimer clock;
     clock.start();
-    auto form = std::make_unique<Tfrmtavrel>();
-    form->resize(1000, 800);
+    auto form = std::make_unique<Tfrmtavrel>(); // at its own size, as the plug-in shows it
     form->show();
     (void)QTest::qWaitForWindowExposed(form.get());
     QCoreApplication::processEvents();
