@@ -252,6 +252,16 @@ double OpenUntilShown(Tfrmtavrel &form, const QString &path, bool whole)
 void BigJfifOnScreen(benchmark::State &state)
 {
     const bool whole = state.range(0) != 0;
+    {
+        // Untimed: the process's first open is BigJfifOnScreenFirst's, and the bigger part of
+        // its cost is that of the kernel handing the process its first large pages.
+        auto form = ShownEditor();
+        if (OpenUntilShown(*form, Fixtures().bigJfif, true) < 0) {
+            state.SkipWithError("the picture did not load");
+            return;
+        }
+    }
+    QCoreApplication::processEvents();
     for (auto _ : state) {
         auto form = ShownEditor();
         const double seconds = OpenUntilShown(*form, Fixtures().bigJfif, whole);
