@@ -8,6 +8,7 @@ TPictureOpener::TPictureOpener(TImage &image) : QObject(&image), FImage(image), 
     connect(FLoader, &TPictureLoader::RowsArrived, &image, &TImage::RowsArrived);
     connect(FLoader, &TPictureLoader::Finished, &image, &TImage::LoadFinished);
     connect(FLoader, &TPictureLoader::Refused, &image, &TImage::LoadRefused);
+    connect(&image, &TImage::RowsWanted, FLoader, &TPictureLoader::WantRows);
 }
 
 bool TPictureOpener::Open(const QString &path, QString *whyNot, std::function<void(const QString &)> refusedLater)

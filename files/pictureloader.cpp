@@ -15,6 +15,8 @@ struct TPictureLoader::TJob {
     std::atomic_bool Stop = false;
     TJfifTarget Target;
     std::optional<TRefusal> Refusal;
+    std::atomic_int Wanted = 0;
+    int Reported = 0; // the decoding thread's alone
     QElapsedTimer SinceReport;
 };
 
@@ -65,11 +67,14 @@ std::optional<QImage> TPictureLoader::Start(const QString &path, QString *whyNot
     job->Number = ++FJobsStarted;
     TJob *raw = job.get();
     job->Target.RowsDone = [this, raw] {
-        // Each report costs the dialog a paint of the rows it brings, and the first rows the
-        // view shows are wanted on the screen as soon as they are in.
+        // Each report costs the dialog a paint of the rows it brings: one each 5 ms will do
+        // while they come, but the view's last row is wanted on the screen as soon as it is in.
         const int rows = raw->Target.Rows.load(std::memory_order_relaxed);
-        if (raw->SinceReport.elapsed() < 5 && rows < raw->Target.Size.height())
+        const int wanted = raw->Wanted.load(std::memory_order_relaxed);
+        const bool wantedIn = raw->Reported < wanted && rows >= wanted;
+        if (!wantedIn && raw->SinceReport.elapsed() < 5 && rows < raw->Target.Size.height())
             return;
+        raw->Reported = rows;
         raw->SinceReport.restart();
         QMetaObject::invokeMethod(this, [this, number = raw->Number, rows] {
             if (Current(number))
@@ -99,6 +104,12 @@ std::optional<QImage> TPictureLoader::Start(const QString &path, QString *whyNot
 int TPictureLoader::RowsReady() const
 {
     return FJob ? FJob->Target.Rows.load(std::memory_order_acquire) : std::numeric_limits<int>::max();
+}
+
+void TPictureLoader::WantRows(int rows)
+{
+    if (FJob)
+        FJob->Wanted.store(rows, std::memory_order_relaxed);
 }
 
 void TPictureLoader::Stop()

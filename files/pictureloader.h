@@ -26,11 +26,14 @@ public:
     bool Busy() const { return FJob != nullptr; }
     // The rows from the top that are finished: every row when not Busy().
     int RowsReady() const;
+    // The rows from the top that are on the screen: RowsArrived comes as soon as they are all
+    // finished, not at the next 5 ms.
+    void WantRows(int rows);
     // Ends the decoding, waiting for it; the picture keeps the rows it got.
     void Stop();
 
 signals:
-    // More rows are finished; every 5 ms at most.
+    // More rows are finished; every 5 ms at most, but at once for those wanted.
     void RowsArrived(int rows);
     void Finished();
     // The decoding refused the file after all (damage past the markers), in LoadPictureFile's words.

@@ -88,6 +88,12 @@ int BoxToImageDistance(int box, TScale s)
     return box >= 0 ? int(whole) : -int(whole);
 }
 
+int ImageRowsShownIn(int boxRows, TScale s)
+{
+    // Row i is shown from box row floor(i × Num / Den): those below boxRows are i < boxRows × Den / Num.
+    return boxRows <= 0 ? 0 : int((qint64(boxRows) * s.Den + s.Num - 1) / s.Num);
+}
+
 QSize PictureBoxSize(QSize picture, TScale s)
 {
     // Zoomed out, up to the box pixel that shows the last picture pixel, so that a picture

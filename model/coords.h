@@ -60,6 +60,8 @@ QRect BoxToImage(const QRect &box, const TView &view);
 // A distance dragged in box space as whole picture pixels, rounded to the nearest (halves
 // away from zero).
 int BoxToImageDistance(int box, TScale scale);
+// How many picture rows from the top have a pixel in box rows [0, boxRows).
+int ImageRowsShownIn(int boxRows, TScale scale);
 
 // The furthest from the picture's corner an area may reach, and the largest it may be: the
 // largest widget there can be. Beyond it an area could not be shown, nor its numbers added.

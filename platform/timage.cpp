@@ -164,6 +164,7 @@ void TImage::ShowLoading(QImage picture, std::function<int()> rowsReady, std::fu
     FBeforeLoad = std::move(before);
     FRefusedLater = std::move(refusedLater);
     FBusy->Begin(tr("Opening the picture..."));
+    emit RowsWanted(RowsInView());
 }
 
 void TImage::Show(QImage picture, bool loading)
@@ -187,6 +188,30 @@ void TImage::Show(QImage picture, bool loading)
     resize(PictureBoxSize(FPicture.size(), FZoom));
     update();
     emit OnChange(this);
+}
+
+int TImage::RowsInView() const
+{
+    const QWidget *parent = parentWidget();
+    if (!parent)
+        return FPicture.height();
+    const QRect shown = rect() & QRect(mapFromParent(QPoint(0, 0)), parent->size());
+    return shown.isEmpty() ? 0 : std::min(ImageRowsShownIn(shown.bottom() + 1, FZoom), FPicture.height());
+}
+
+// Scrolled or zoomed while loading: the rows now in view are the ones to show soonest.
+void TImage::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (FLoading)
+        emit RowsWanted(RowsInView());
+}
+
+void TImage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (FLoading)
+        emit RowsWanted(RowsInView());
 }
 
 int TImage::RowsReady() const

@@ -88,6 +88,8 @@ signals:
     void OnChange(QObject *Sender);
     // The picture ShowLoading began is whole.
     void OnLoaded(QObject *Sender);
+    // While loading: the rows from the top the view now shows part of.
+    void RowsWanted(int rows);
 
     void OnMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
     void OnMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, QPoint Pos);
@@ -95,6 +97,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -108,6 +112,8 @@ private:
     void PaintSampled(QPainter &painter, const QRect &r, const QImage &shown, int halvings);
     void UpdateOutline(const QRect &imageRect);
     void Show(QImage picture, bool loading);
+    // The rows from the top with a pixel in what the parent shows of the component.
+    int RowsInView() const;
     // The reduced copies down to `halvings`, made on a thread of their own; the view is drawn
     // from the picture itself meanwhile. Stopped before the picture is written or replaced.
     void StartCopies(int halvings);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -42,6 +43,7 @@ private slots:
     void cleanup();
     void drawnWhileLoadingStaysWhereDrawn();
     void newerPictureWins();
+    void theRowsInViewComeAtOnce();
     void aDecodingEndedBeforeTheNextIsForgotten();
     void refusedAsBefore_data();
     void refusedAsBefore();
@@ -141,6 +143,33 @@ void TestLoading::newerPictureWins()
     QTest::qWait(300);
     QVERIFY(!loadedAt.contains(QSize(30, 20)));
     QCOMPARE(image->Picture().size(), QSize(30, 20));
+}
+
+// The view's rows are reported the moment the last of them is in, not at the next 5 ms; scrolled,
+// the view's rows are wanted there.
+void TestLoading::theRowsInViewComeAtOnce()
+{
+    TImage *image = Form->Image1;
+    ChooseFileThrough(Form, "actOpenImage", Big);
+    QTRY_VERIFY_WITH_TIMEOUT(!image->Loading(), 60'000);
+    Form->ScrollBox1->verticalScrollBar()->setValue(1000);
+
+    QSignalSpy wants(image, &TImage::RowsWanted);
+    auto *loader = image->findChild<TPictureLoader *>();
+    QVERIFY(loader);
+    QSignalSpy arrivals(loader, &TPictureLoader::RowsArrived);
+    ChooseFileThrough(Form, "actOpenImage", Big);
+    QVERIFY(image->Loading());
+    QCOMPARE(Form->ScrollBox1->verticalScrollBar()->value(), 1000);
+    QVERIFY(!wants.isEmpty());
+    const int wanted = wants.last().at(0).toInt();
+    QCOMPARE(wanted, 1000 + Form->ScrollBox1->viewport()->height());
+    QTRY_VERIFY_WITH_TIMEOUT(!image->Loading(), 60'000);
+    // The decoder reports after each call, a row or two; it runs at some 10 rows a millisecond.
+    const auto first = std::find_if(arrivals.cbegin(), arrivals.cend(),
+                                    [&](const QList<QVariant> &a) { return a.at(0).toInt() >= wanted; });
+    QVERIFY(first != arrivals.cend());
+    QVERIFY2(first->at(0).toInt() < wanted + 4, qPrintable(QString::number(first->at(0).toInt())));
 }
 
 // The older decoding ends while the next picture is being read, before the event loop has heard

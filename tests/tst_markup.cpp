@@ -226,6 +226,16 @@ void TestMarkup::scalesBetweenPowersOfTwo()
     QCOMPARE(BoxToImageDistance(1, TScale{2, 3}), 2);
     QCOMPARE(BoxToImageDistance(-1, TScale{2, 3}), -2);
     QCOMPARE(BoxToImageDistance(-5, TScale{167, 1000}), -30);
+    QCOMPARE(ImageRowsShownIn(3, up.Scale), 2);
+    QCOMPARE(ImageRowsShownIn(1, down.Scale), 2);
+    // Every row shown above the box row, and no more, at every level.
+    for (TScale s : ZoomSteps())
+        for (int boxRows = 0; boxRows < 40; ++boxRows) {
+            int rows = 0;
+            while (ImageToBox(QPoint(0, rows), TView{QPoint(), s}).y() < boxRows)
+                ++rows;
+            QCOMPARE(ImageRowsShownIn(boxRows, s), rows);
+        }
 }
 
 void TestMarkup::zoomKeepsTheAnchoredPixel()
