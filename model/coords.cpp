@@ -90,7 +90,8 @@ int BoxToImageDistance(int box, TScale s)
 
 int ImageRowsShownIn(int boxRows, TScale s)
 {
-    // Row i is shown from box row floor(i × Num / Den): those below boxRows are i < boxRows × Den / Num.
+    // Row i is shown from box row floor(i × Num / Den), so those above boxRows are the
+    // i < boxRows × Den / Num.
     return boxRows <= 0 ? 0 : int((qint64(boxRows) * s.Den + s.Num - 1) / s.Num);
 }
 
