@@ -254,8 +254,8 @@ void BigJfifOnScreen(benchmark::State &state)
     const bool whole = state.range(0) != 0;
     {
         // Untimed: the process's first open is BigJfifOnScreenFirst's to measure. Here, after
-        // the fixtures are made, it took up to three times a later one, its decoder faulting in
-        // pages the prefaulter had not reached, and one such open swung a mean of seven.
+        // the fixtures are made, it took up to three times a later one in some runs, with the
+        // prefaulter or without it, and one such open swung a mean of seven.
         auto form = ShownEditor();
         if (OpenUntilShown(*form, Fixtures().bigJfif, true) < 0) {
             state.SkipWithError("the picture did not load");
