@@ -16,7 +16,9 @@ int main(int argc, char **argv)
     const std::unique_ptr<QWidget> window =
         oneLine ? std::make_unique<QLabel>(QStringLiteral("untitled.html")) : std::make_unique<QWidget>();
     window->resize(640, 480);
-    ExitAfterFirstPaint(*window);
+    // As the host: left open otherwise, so that it can be timed on a screen by its pixels.
+    if (qEnvironmentVariableIsSet("TAVREL_HOST_EXIT_AFTER_FIRST_PAINT"))
+        ExitAfterFirstPaint(*window);
     window->show();
     return QApplication::exec();
 }
